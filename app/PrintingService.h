@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <exception>
+
+class TMainForm;
+
+// The print server run unattended: started at once, started again by itself after a halt, stopped by a
+// termination request. It drives the main window's Start, Stop and tick as the operator would, without
+// showing the window.
+class PrintingService : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Running,        // the server polls
+        NothingToPrint, // the outlet prints on screen only
+        Failed,         // the log says why
+    };
+
+    // Takes the window's timer over: its ticks come here, so that a halt can be told apart from a cycle.
+    PrintingService(TMainForm& form, std::chrono::milliseconds restartDelay, QObject* parent = nullptr);
+
+    // Runs the lifecycle's Start. An error that escapes it is reported as the program reports uncaught
+    // errors, and Stop runs after it.
+    Outcome start();
+    // Runs Stop and ends the event loop with exit code 0. A cycle in progress ends first.
+    void terminate();
+
+    // 30 seconds, or the milliseconds in $VELORIA_RESTART_DELAY_MS.
+    static std::chrono::milliseconds restartDelayFromEnvironment();
+
+private:
+    void tick();
+    void halt(std::exception_ptr error);
+    void restart();
+    void scheduleRestart(const QString& why);
+    void finish();
+    // Stop, with an error that escapes it reported as the program reports uncaught errors.
+    void stopServer();
+
+    TMainForm& form_;
+    QTimer restartTimer_;
+    bool busy_ = false;
+    bool terminating_ = false;
+    bool finished_ = false;
+};
