@@ -53,8 +53,11 @@ QAction* makeAction(const QString& name, const QString& caption, QMenu* menu) {
 
 } // namespace
 
-TMainForm::TMainForm(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
-    server_ = new PrintServer(programFolder, this);
+TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
+    : TMainForm(ServerFolders::besideProgram(programFolder), parent) {}
+
+TMainForm::TMainForm(const ServerFolders& folders, QWidget* parent) : QMainWindow(parent) {
+    server_ = new PrintServer(folders, this);
     buildWindow();
     Timer_Printing = &server_->timer();
     StationStates = new StationStateStrip(server_->dispatcher().printedTickets().stations(), pnl_Status);

@@ -28,6 +28,8 @@ class TMainForm : public QMainWindow {
 public:
     // `programFolder` is the folder of the executable, below which the templates and the log live.
     explicit TMainForm(const QString& programFolder, QWidget* parent = nullptr);
+    // The templates, the log and the printed tickets where `folders` say.
+    explicit TMainForm(const ServerFolders& folders, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     PrintServer& server() { return *server_; }

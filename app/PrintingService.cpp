@@ -131,6 +131,13 @@ void PrintingService::terminate() {
     terminating_ = true;
     if (!busy_) {
         finish();
+        return;
+    }
+    if (server_.lifecycle().inCycle()) {
+        // The order or void in progress ends as it would; what is still queued stays for the next start,
+        // so the service ends within one order of the request, not after the whole backlog.
+        stopServer();
+        stoppedInCycle_ = true;
     }
 }
 
@@ -140,6 +147,8 @@ void PrintingService::finish() {
     }
     finished_ = true;
     restartTimer_.stop();
-    stopServer();
+    if (!stoppedInCycle_) {
+        stopServer();
+    }
     QCoreApplication::exit(0);
 }

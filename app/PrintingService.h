@@ -25,7 +25,8 @@ public:
     // Runs the lifecycle's Start. An error that escapes it is reported as the program reports uncaught
     // errors, and Stop runs after it.
     Outcome start();
-    // Runs Stop and ends the event loop with exit code 0. A cycle in progress ends first.
+    // Runs Stop and ends the event loop with exit code 0. Inside a cycle the order or void in progress ends
+    // first; the rest of the queue waits for the next start.
     void terminate();
 
     // 30 seconds, or the milliseconds in $VELORIA_RESTART_DELAY_MS.
@@ -45,4 +46,6 @@ private:
     bool busy_ = false;
     bool terminating_ = false;
     bool finished_ = false;
+    // Stop was asked for inside a cycle and took effect at its end.
+    bool stoppedInCycle_ = false;
 };

@@ -8,6 +8,8 @@
 #include "PrintingService.h"
 #include "ProgramOptions.h"
 #include "PuertoRicoStyle.h"
+#include "QtVersionCheck.h"
+#include "ServerFolders.h"
 #include "ServiceMessageService.h"
 #include "SettingsStore.h"
 #include "SplashForm.h"
@@ -96,7 +98,8 @@ RunningProgram startUp(const std::function<void(TSplashForm&)>& splashShown) {
     applyPuertoRicoTheme(*qApp);
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     RunningProgram program;
-    program.mainForm = std::make_unique<TMainForm>(QCoreApplication::applicationDirPath());
+    program.mainForm =
+        std::make_unique<TMainForm>(ServerFolders::forProgram(QCoreApplication::applicationDirPath()));
     splash->advanceTo(60);
     addDataModule(program, program.mainForm->server());
     splash->advanceTo(100);
@@ -111,7 +114,8 @@ RunningProgram startUpWithoutWindows() {
     bindReportMessages();
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     RunningProgram program;
-    program.server = std::make_unique<PrintServer>(QCoreApplication::applicationDirPath());
+    program.server =
+        std::make_unique<PrintServer>(ServerFolders::forProgram(QCoreApplication::applicationDirPath()));
     program.server->launched();
     addDataModule(program, *program.server);
     return program;
@@ -121,7 +125,7 @@ int runService() {
     // Boxes are written to the log from the start, also those of reading the settings, before the print
     // server (and its log) exist.
     OperationLog::setEcho(writeToStandardOutput);
-    OperationLog boxLog(QCoreApplication::applicationDirPath() + QStringLiteral("/Logs/"));
+    OperationLog boxLog(ServerFolders::forProgram(QCoreApplication::applicationDirPath()).logs);
     ServiceMessageService messages;
     messages.setLogWriter([&boxLog](const QString& line) { boxLog.write(line); });
     MessageService::setCurrent(&messages);
@@ -154,6 +158,11 @@ int runService() {
 }
 
 int runPrintingServer(int argc, char** argv) {
+    // Before anything of Qt's runs: on another Qt release even the start-up would misread Qt's internals.
+    if (const auto refusal = QtVersionCheck::refusalForThisProcess()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*refusal));
+        return 1;
+    }
     // Any argument means the service or the usage text, neither of which needs a display; only the window
     // program, without arguments, does.
     if (argc > 1) {

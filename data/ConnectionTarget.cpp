@@ -136,8 +136,12 @@ ConnectionTarget parseConnectionTarget(const QString& connectionString, const Od
     // one.
     const bool named =
         !qEnvironmentVariable("VELORIA_ODBC_DRIVER").isEmpty() || !odbc.driver.trimmed().isEmpty();
-    const QString driver = chooseOdbcDriver(odbc.driver, named ? QStringList() : installedDrivers());
+    const QStringList installed = named ? QStringList() : installedDrivers();
+    const QString driver = chooseOdbcDriver(odbc.driver, installed);
     target.odbcDriver = driver;
+    if (!named) {
+        target.odbcDriverNotes = odbcDriverChoiceNotes(driver, installed);
+    }
     target.odbcPassword = pairs.value(QStringLiteral("password"));
     target.odbcCatalog = pairs.value(QStringLiteral("initial catalog"));
     target.odbcConnectString = serverConnectString(driver, pairs, odbc);

@@ -17,6 +17,8 @@ struct ConnectionTarget {
     QString odbcConnectString; // SqlServer: the ODBC connection string, values quoted
     QString odbcPassword;      // SqlServer: the password in it, to be masked in messages
     QString odbcCatalog; // SqlServer: the catalog ("Initial Catalog"); a file for a file database's driver
+    // SqlServer: what the operator should know of a driver taken without a setting (odbcDriverChoiceNotes)
+    QStringList odbcDriverNotes;
 };
 
 // Reads the composed connection string as key=value pairs separated by ";" (keys without regard to case

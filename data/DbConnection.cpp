@@ -109,6 +109,7 @@ void DbConnection::open() {
     transactionBegun_ = false;
     backend_ = target.backend;
     dbmsName_.clear();
+    driverNotes_ = target.odbcDriverNotes;
 
     if (sqlite) {
         // The embedded driver would quietly create a missing file; a missing database is a failure.

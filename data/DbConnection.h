@@ -44,6 +44,9 @@ public:
     Dialect dialect() const;
     // The database an ODBC connection reached, as its driver names it (empty for the embedded database).
     const QString& dbmsName() const { return dbmsName_; }
+    // What the operator should know of the ODBC driver the last open took without a setting; empty when
+    // the settings name it or the database is embedded.
+    const QStringList& driverNotes() const { return driverNotes_; }
     QSqlDatabase database() const { return db_; }
 
     // Transactions are never nested: beginning one while one is open fails, and commit and roll-back
@@ -76,6 +79,7 @@ private:
     QSqlDatabase db_;
     ConnectionTarget::Backend backend_ = ConnectionTarget::Backend::SqlServer;
     QString dbmsName_;
+    QStringList driverNotes_;
     // The embedded database's path and the file it named when it was opened (device and inode).
     QString sqliteFile_;
     quint64 fileDevice_ = 0;

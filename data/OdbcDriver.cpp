@@ -86,6 +86,26 @@ QString chooseOdbcDriver(const QString& configured, const QStringList& installed
                        "driver with OdbcDriver in the Database settings"));
 }
 
+QStringList odbcDriverChoiceNotes(const QString& chosen, const QStringList& installed) {
+    QStringList notes{QStringLiteral("ODBC driver \"%1\" chosen: the settings name none").arg(chosen)};
+    QStringList others;
+    for (const QString& preferred : preferredOdbcDrivers()) {
+        if (installed.contains(preferred, Qt::CaseInsensitive) &&
+            preferred.compare(chosen, Qt::CaseInsensitive) != 0) {
+            others << QStringLiteral("\"%1\"").arg(preferred);
+        }
+    }
+    if (!others.isEmpty()) {
+        // Another driver brings its own encryption default and certificate check (and another family its own
+        // keywords): a site should not get them by an install.
+        notes << QStringLiteral("Also installed: %1. Installing or removing an ODBC driver can change the "
+                                "driver at the next start; name the driver with \"OdbcDriver\" in the "
+                                "Database settings to keep it")
+                     .arg(others.join(QStringLiteral(", ")));
+    }
+    return notes;
+}
+
 QString odbcConnectionMessage(const QString& driverText, const QString& password) {
     QString message = driverText;
     if (!password.isEmpty()) {

@@ -36,6 +36,10 @@ QStringList installedOdbcDrivers();
 // install.
 QString chooseOdbcDriver(const QString& configured, const QStringList& installed);
 
+// The log lines of a driver taken without a setting: which one, and, when other SQL Server drivers are
+// installed too, that installing or removing one changes the choice at the next start and how to keep it.
+QStringList odbcDriverChoiceNotes(const QString& chosen, const QStringList& installed);
+
 // The message of a refused connection for the operator: the driver's words with the password masked
 // wherever the driver repeats it, and, when the server's certificate could not be verified, one more
 // line naming the two settings that decide it.

@@ -40,7 +40,11 @@ QString OutletLock::heldElsewhereMessage() {
 
 QString OutletLock::lockFilePath(const QString& databaseFile, const QString& customerId,
                                  const QString& restaurantId, const QString& outletId) {
-    return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".outlet-") +
+    // The file itself decides, not the path a server was given: two servers reaching one database through a
+    // link or another path take the same lock.
+    const QFileInfo file(databaseFile);
+    const QString canonical = file.canonicalFilePath();
+    return (canonical.isEmpty() ? file.absoluteFilePath() : canonical) + QStringLiteral(".outlet-") +
            outletName(customerId, restaurantId, outletId) + QStringLiteral(".lock");
 }
 

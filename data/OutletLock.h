@@ -29,8 +29,8 @@ public:
 
     // The log line of a lock held by another server.
     static QString heldElsewhereMessage();
-    // The lock file of an outlet on an embedded database: beside the database file, named after the
-    // outlet's key.
+    // The lock file of an outlet on an embedded database: beside the database file (links followed to the
+    // file itself), named after the outlet's key.
     static QString lockFilePath(const QString& databaseFile, const QString& customerId,
                                 const QString& restaurantId, const QString& outletId);
 

@@ -10,8 +10,8 @@ public:
     explicit DispatchFailure(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Stop ran while the cycle printed: the unit of work ends where it is, without touching the closed
-// connection again; what it printed is remembered, so it is not printed twice when the server starts again.
+// Stop was asked for while the cycle left the terminals their turn between two units: the next unit does
+// not begin, and Stop takes effect when the cycle has ended.
 class CycleStopped : public std::exception {
 public:
     const char* what() const noexcept override { return "The print server was stopped"; }

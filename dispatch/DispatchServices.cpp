@@ -34,7 +34,6 @@ void DispatchServices::bindOutlet(DbStatement& statement) {
 }
 
 void DispatchServices::execute(DbCommand& command, const QString& key, qint64 id) {
-    checkNotStopped();
     bindOutlet(command);
     command.setParameter(key, id);
     command.execute();

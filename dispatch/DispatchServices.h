@@ -34,14 +34,14 @@ public:
 
     void log(const QString& line) { panel_.WriteToLogFile(line); }
     bool stopRequested() const { return stopRequested_ && stopRequested_(); }
-    // Raises CycleStopped when Stop ran: called before every statement of a unit, so that none runs on the
-    // connection Stop closed (it would open it again).
+    // Raises CycleStopped when Stop was asked for: between two units, so that no further unit begins. A unit
+    // that has begun runs to its commit or roll-back; Stop takes effect after it.
     void checkNotStopped() const;
 
     DbConnection& connection();
     // Binds the statement to the shared connection and sets the outlet's key parameters.
     void bindOutlet(DbStatement& statement);
-    // Runs a unit's closing command for the order or void `id` names under `key`; Stop checked first.
+    // Runs a unit's closing command for the order or void `id` names under `key`.
     void execute(DbCommand& command, const QString& key, qint64 id);
 
     // Units of work hold the database's write lock one after another; a unit that took it again the

@@ -39,11 +39,8 @@ void DispatchUnits::run(qint64 id, TransactionKind transaction, const std::funct
             [&] {
                 failures_.clear();
                 work();
-                services_.checkNotStopped();
             },
             transaction);
-    } catch (const CycleStopped&) {
-        return;
     } catch (const std::exception& e) {
         failureLog_.failed(unit, QStringLiteral("Printing %1 Failed: %2").arg(unit, failureMessage(e)));
         return;
@@ -72,7 +69,7 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
         } catch (const std::exception& e) {
             // The queue took the ticket: it counts as printed. Only a restart before the unit commits would
             // print it again; the log says so once until records can be written again.
-            if (!recordFailureLogged_) {
+            if (!recordFailureLogged_ && !services_.printedTickets().archiveToldUnwritable()) {
                 services_.log(QString::fromUtf8(e.what()));
                 recordFailureLogged_ = true;
             }

@@ -43,7 +43,6 @@ PrintedTicket OrderBatch::label(PrintedTicket::Kind kind, qint64 Master_ID) cons
 }
 
 void OrderBatch::open(DbQuery& query, qint64 Master_ID) {
-    services_.checkNotStopped();
     query.close();
     services_.bindOutlet(query);
     query.setParameter(QStringLiteral("Master_ID"), Master_ID);
@@ -148,7 +147,6 @@ void OrderBatch::PrintThis(qint64 Master_ID) {
             // Lines of no station (or of a station without a name) print nowhere; they are told below.
             continue;
         }
-        services_.checkNotStopped();
         KitchenOrdersQ.close();
         services_.bindOutlet(KitchenOrdersQ);
         KitchenOrdersQ.setParameter(QStringLiteral("Master_ID"), Master_ID);

@@ -33,14 +33,13 @@ private:
     PrintServer& server_;
 };
 
-PrintServer::PrintServer(const QString& programFolder, QObject* parent) : QObject(parent) {
-    QString folder = programFolder;
-    if (!folder.endsWith(QLatin1Char('/'))) {
-        folder += QLatin1Char('/');
-    }
-    Report_Path = folder + QStringLiteral("Reports/en/");
-    LogFile_Path = folder + QStringLiteral("Logs/");
-    TicketArchive_Path = folder + QStringLiteral("Tickets/");
+PrintServer::PrintServer(const QString& programFolder, QObject* parent)
+    : PrintServer(ServerFolders::besideProgram(programFolder), parent) {}
+
+PrintServer::PrintServer(const ServerFolders& folders, QObject* parent) : QObject(parent) {
+    Report_Path = folders.templates;
+    LogFile_Path = folders.logs;
+    TicketArchive_Path = folders.ticketArchive();
     timer_.setObjectName(QStringLiteral("Timer_Printing"));
     timer_.setInterval(1000);
     log_ = std::make_unique<OperationLog>(LogFile_Path,

@@ -2,6 +2,7 @@
 
 #include "OperationLog.h"
 #include "PrintServerState.h"
+#include "ServerFolders.h"
 
 #include <QObject>
 #include <QString>
@@ -24,6 +25,8 @@ public:
     // `programFolder` is the folder of the executable, below which the templates, the log and the printed
     // tickets live.
     explicit PrintServer(const QString& programFolder, QObject* parent = nullptr);
+    // The templates, the log and the state where `folders` say.
+    explicit PrintServer(const ServerFolders& folders, QObject* parent = nullptr);
     ~PrintServer() override;
 
     // The data module with the outlet's key and the shared connection; the caller keeps ownership.

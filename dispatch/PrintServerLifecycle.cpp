@@ -4,8 +4,6 @@
 #include "TraceChannel.h"
 #include "TrpPrinters.h"
 
-#include <QScopeGuard>
-
 PrintServerLifecycle::PrintServerLifecycle(PrintServerState& state, PrintServerPanel& panel)
     : state_(state), panel_(panel), settingsQuery_(StatementId::POSGeneralSettingsQ) {}
 
@@ -22,6 +20,8 @@ void PrintServerLifecycle::traceOutletKey() {
 }
 
 void PrintServerLifecycle::Start() {
+    // Stop and Start inside one cycle: the server goes on, and the cycle still ends at its next unit.
+    stopPending_ = false;
     traceOutletKey();
     panel_.setStartEnabled(false);
     panel_.clearLogView();
@@ -33,6 +33,9 @@ void PrintServerLifecycle::Start() {
         return;
     }
     log("Connection to DB Server is Successful");
+    for (const QString& note : panel_.dataModule().ADOConnection1.driverNotes()) {
+        panel_.WriteToLogFile(note);
+    }
     traceOutletKey();
     log("Trying to Read Settings Record");
 
@@ -84,6 +87,23 @@ void PrintServerLifecycle::Start() {
 }
 
 void PrintServerLifecycle::Stop() {
+    if (inCycle_) {
+        // The order or void in progress commits or rolls back on the connection it began on; no further
+        // unit begins, and the server stops when the cycle ends. A backlog never holds Stop up for longer
+        // than one order.
+        if (!stopPending_) {
+            stopPending_ = true;
+            ++stops_;
+            panel_.setTimerEnabled(false);
+            panel_.setStopEnabled(false);
+        }
+        return;
+    }
+    stopNow();
+}
+
+void PrintServerLifecycle::stopNow() {
+    stopPending_ = false;
     ++stops_;
     log("Stopping Timer");
     panel_.setTimerEnabled(false);
@@ -120,12 +140,26 @@ void PrintServerLifecycle::CheckAndPrint() {
         return;
     }
     inCycle_ = true;
-    const auto cycleEnded = qScopeGuard([this] {
-        inCycle_ = false;
-        if (ended_) {
-            ended_();
-        }
-    });
+    try {
+        runCycle();
+    } catch (...) {
+        endCycle();
+        throw;
+    }
+    endCycle();
+}
+
+void PrintServerLifecycle::endCycle() {
+    inCycle_ = false;
+    if (stopPending_) {
+        stopNow();
+    }
+    if (ended_) {
+        ended_();
+    }
+}
+
+void PrintServerLifecycle::runCycle() {
     const TraceChannel& trace = TraceChannel::instance();
     trace.EnterMethod(QStringLiteral("CheckAndPrint"));
     panel_.setTimerEnabled(false);

@@ -19,7 +19,9 @@ public:
     // screen only, arms the timer; the lock is kept until Stop. A failure to read the settings row is not
     // caught: it reaches the caller with both buttons disabled, the connection open and the timer off.
     void Start();
-    // Disarms the timer and disconnects, whatever the current state.
+    // Disarms the timer and disconnects, whatever the current state. Inside a cycle it takes effect when the
+    // order or void in progress has committed or rolled back: no further unit begins, and the cycle's end
+    // stops the server (Start before then keeps it running).
     void Stop();
     // One tick of the timer; the tick that reaches SecondsToFirePrintingTimer runs CheckAndPrint.
     void Tick();
@@ -33,8 +35,8 @@ public:
 
     // True while a cycle runs.
     bool inCycle() const { return inCycle_; }
-    // True when Stop ran since the current cycle began: the cycle ends at the next order or void, and
-    // runs no further statement on the connection Stop closed.
+    // True when Stop was asked for since the current cycle began: the cycle ends after the order or void in
+    // progress.
     bool cycleStopRequested() const { return stops_ != stopsAtCycleStart_; }
 
     // The cycle's two halves: the order tickets, then the void tickets. Each protects its own
@@ -48,6 +50,10 @@ public:
 
 private:
     void log(const char* message);
+    void stopNow();
+    void runCycle();
+    // The cycle is over: a Stop asked for during it takes effect, then the owner hears of the end.
+    void endCycle();
     void traceOutletKey();
 
     PrintServerState& state_;
@@ -61,4 +67,5 @@ private:
     int stops_ = 0;
     int stopsAtCycleStart_ = 0;
     bool inCycle_ = false;
+    bool stopPending_ = false;
 };

@@ -3,12 +3,29 @@
 #include "DispatchFailure.h"
 #include "TrpStoredPages.h"
 
+#include <QDir>
+
 PrintedTickets::PrintedTickets(Log log, QString archiveFolder, std::function<int()> archiveDays)
     : log_(std::move(log)), archive_(std::move(archiveFolder)), archiveDays_(std::move(archiveDays)) {}
 
 void PrintedTickets::started() {
     stations_.clear();
+    checkArchiveFolder();
     removeOldDays(clock_().date());
+}
+
+void PrintedTickets::checkArchiveFolder() {
+    archiveUnwritable_ = false;
+    if (!archive_.enabled()) {
+        return;
+    }
+    if (const auto reason = archive_.unwritableReason()) {
+        // Told once for this Start; printing goes on without the copies and the records.
+        archiveUnwritable_ = true;
+        log_(QStringLiteral("The folder \"%1\" cannot be written (%2): printed tickets are not archived, and "
+                            "a server stopped in the middle of an order may print its tickets again")
+                 .arg(QDir::toNativeSeparators(QDir::cleanPath(archive_.folder())), *reason));
+    }
 }
 
 void PrintedTickets::beginCycle() {
@@ -34,7 +51,7 @@ void PrintedTickets::removeOldDays(const QDate& today) {
 }
 
 void PrintedTickets::keep(const PrintedTicket& ticket, const std::function<TicketArchive::Entry()>& store) {
-    if (!archive_.enabled()) {
+    if (!archive_.enabled() || archiveUnwritable_) {
         return;
     }
     TicketArchive::Entry kept;

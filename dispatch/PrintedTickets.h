@@ -19,6 +19,9 @@ public:
     PrintedTickets(Log log, QString archiveFolder, std::function<int()> archiveDays);
 
     TicketArchive& archive() { return archive_; }
+    // Start found the archive's folder unwritable and said so: neither copies nor the records it holds are
+    // kept, and nobody needs telling again until the next Start.
+    bool archiveToldUnwritable() const { return archiveUnwritable_; }
     StationStates& stations() { return stations_; }
 
     using Clock = std::function<QDateTime()>;
@@ -55,6 +58,8 @@ public:
 
 private:
     void removeOldDays(const QDate& today);
+    // Logs, once per Start, an archive folder that cannot be written.
+    void checkArchiveFolder();
     void keep(const PrintedTicket& ticket, const std::function<TicketArchive::Entry()>& store);
 
     Log log_;
@@ -67,4 +72,6 @@ private:
     QDate removedOn_; // the day whose old days were last removed
     ArchivedListener archived_;
     bool archiveFailureLogged_ = false;
+    // Told at Start: no ticket is archived until the next Start finds the folder writable.
+    bool archiveUnwritable_ = false;
 };

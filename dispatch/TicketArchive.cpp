@@ -8,7 +8,9 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <algorithm>
 
 namespace {
@@ -256,4 +258,21 @@ TrpStoredPages TicketArchive::pages(const Entry& entry) const {
             QStringLiteral("The archived ticket \"%1\" is damaged").arg(entry.companionFile));
     }
     return TrpStoredPages::fromBytes(storedPages);
+}
+
+std::optional<QString> TicketArchive::unwritableReason() const {
+    // The archive is made with its first ticket: a missing folder is writable when the nearest folder that
+    // exists above it is.
+    QString existing = QDir::cleanPath(QDir(folder_).absolutePath());
+    while (!QFileInfo::exists(existing)) {
+        existing = QFileInfo(existing).path();
+    }
+    if (!QFileInfo(existing).isDir()) {
+        return QStringLiteral("\"%1\" is not a folder").arg(QDir::toNativeSeparators(existing));
+    }
+    QTemporaryFile probe(QDir(existing).filePath(QStringLiteral(".write-check-XXXXXX")));
+    if (!probe.open() || probe.write("x", 1) != 1 || !probe.flush()) {
+        return probe.errorString();
+    }
+    return std::nullopt;
 }

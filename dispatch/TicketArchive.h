@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 class TrpPreviewPages;
@@ -36,6 +37,11 @@ public:
 
     const QString& folder() const { return folder_; }
     bool enabled() const { return !folder_.isEmpty(); }
+
+    // Why the folder cannot be written (the system's words), or nothing when it can: a file is written in
+    // it (or in the nearest folder above it that exists) and removed. Mode bits alone say nothing of a
+    // read-only mount or of the service user's rights.
+    std::optional<QString> unwritableReason() const;
 
     // Keeps the ticket in the folder of its day, creating folders as needed. Raises TicketArchiveError.
     Entry store(const PrintedTicket& ticket, const QByteArray& document, const TrpPreviewPages& pages);

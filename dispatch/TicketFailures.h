@@ -7,7 +7,7 @@
 
 // Every ticket of one order (or void) is tried even when one of its printers fails, so that a station
 // whose printer is down holds up no other station; the first failure then fails the order's unit, which
-// keeps it queued. Stop is never held back: it ends the unit at once.
+// keeps it queued.
 class TicketFailures {
 public:
     // Runs one ticket's printing; true when it printed, false when its failure was kept for later.
@@ -15,8 +15,6 @@ public:
         try {
             std::forward<Print>(print)();
             return true;
-        } catch (const CycleStopped&) {
-            throw;
         } catch (...) {
             if (!first_) {
                 first_ = std::current_exception();

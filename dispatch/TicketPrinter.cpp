@@ -113,8 +113,6 @@ void TicketPrinter::print(TrpReport& report, const Ticket& ticket) {
             TrpPrinters::refresh();
             deliver(report, ticket);
         }
-    } catch (const CycleStopped&) {
-        throw;
     } catch (const std::exception& e) {
         // The ticket was laid out; the printer did not take it.
         if (records_ != nullptr) {

@@ -181,8 +181,8 @@ TEST_F(MainFormPrintServerTest, ExitRunsStopFirstEvenWhenStopped) {
     EXPECT_FALSE(form->isVisible());
 }
 
-// Exit chosen while a cycle prints (a handler run from inside the printing): Stop runs at once, the window
-// stays until the cycle has ended, then closes; the cycle switches no timer back on.
+// Exit chosen while a cycle prints (a handler run from inside the printing): the order in progress ends,
+// Stop takes effect with the cycle's end, then the window closes; the cycle switches no timer back on.
 TEST_F(MainFormPrintServerTest, ExitDuringACycleClosesTheWindowWhenTheCycleEnds) {
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'Kitchen', 0, NULL);"));
     bool visibleInCycle = false;
@@ -205,7 +205,7 @@ TEST_F(MainFormPrintServerTest, ExitDuringACycleClosesTheWindowWhenTheCycleEnds)
 
 // Printing lets the windows handle events between pages. A menu item chosen then opens its window only
 // when the cycle has ended (its order committed), and a click elsewhere reaches its button then too; Stop
-// acts at once.
+// is taken at once (its button goes grey) and takes effect when the order in progress has ended.
 TEST_F(MainFormPrintServerTest, WhatIsChosenDuringACycleTakesEffectWhenTheCycleHasEnded) {
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'Kitchen', 0, NULL);"));
     QPushButton elsewhere(QStringLiteral("Elsewhere"));
@@ -213,7 +213,8 @@ TEST_F(MainFormPrintServerTest, WhatIsChosenDuringACycleTakesEffectWhenTheCycleH
     int clicks = 0;
     QObject::connect(&elsewhere, &QPushButton::clicked, [&] { ++clicks; });
     int clicksInCycle = -1;
-    bool stoppedInCycle = false;
+    bool stoppedInCycle = true;
+    bool stopTakenInCycle = false;
     bool batchDone = false;
     form->printServer().setCycleBatches(
         [&] {
@@ -222,6 +223,7 @@ TEST_F(MainFormPrintServerTest, WhatIsChosenDuringACycleTakesEffectWhenTheCycleH
             QTest::mouseClick(form->btn_StopPrintingServer, Qt::LeftButton);
             clicksInCycle = clicks;
             stoppedInCycle = memoMessages(*form).endsWith(StopLines.last());
+            stopTakenInCycle = !form->btn_StopPrintingServer->isEnabled();
             batchDone = true;
         },
         {});
@@ -243,6 +245,8 @@ TEST_F(MainFormPrintServerTest, WhatIsChosenDuringACycleTakesEffectWhenTheCycleH
     QTRY_VERIFY_WITH_TIMEOUT(opened && clicks == 1, 10000);
     EXPECT_FALSE(openedInCycle);
     EXPECT_EQ(clicksInCycle, 0);
-    EXPECT_TRUE(stoppedInCycle);
+    EXPECT_FALSE(stoppedInCycle) << "Stop took effect under the order in progress";
+    EXPECT_TRUE(stopTakenInCycle);
+    EXPECT_TRUE(memoMessages(*form).endsWith(StopLines.last()));
     EXPECT_FALSE(form->Timer_Printing->isActive());
 }

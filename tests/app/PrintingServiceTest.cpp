@@ -130,8 +130,9 @@ TEST_F(PrintingServiceTest, AHaltedServerStartsAgainWhenTheDatabaseIsBack) {
 }
 
 // A termination request that comes in while a cycle runs (printing lets the event loop run) waits for
-// the cycle's end: the void half still runs, Stop runs once, after it.
-TEST_F(PrintingServiceTest, TerminationWaitsForTheCycleInProgress) {
+// the work in progress only: the order batch ends as it would, the void half does not begin, and Stop runs
+// once, with the cycle's end.
+TEST_F(PrintingServiceTest, TerminationWaitsForTheWorkInProgressOnly) {
     QStringList calls;
     form->printServer().setCycleBatches(
         [&] {
@@ -143,8 +144,7 @@ TEST_F(PrintingServiceTest, TerminationWaitsForTheCycleInProgress) {
 
     ASSERT_EQ(service->start(), PrintingService::Outcome::Running);
     EXPECT_EQ(runLoop(), 0);
-    EXPECT_EQ(calls, (QStringList{"orders", "orders done",
-                                  "voids, log: Timer Enabled. Checking for new orders every >5< seconds"}));
+    EXPECT_EQ(calls, (QStringList{"orders", "orders done"}));
     EXPECT_EQ(memoMessages(*form).mid(6), StopLines);
     EXPECT_FALSE(form->Timer_Printing->isActive());
     EXPECT_TRUE(boxes.shown.empty());

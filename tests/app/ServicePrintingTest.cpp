@@ -3,7 +3,10 @@
 #include "CaptureQueues.h"
 #include "ServiceProcess.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
@@ -214,5 +217,83 @@ TEST_F(ServicePrintingTest, ADatabaseFileReplacedIsReadAfterARestart) {
         << service.log().join(QLatin1Char('\n')).toStdString();
     expectNewOrderPrinted(service);
 
+    expectStoppedCleanly(service);
+}
+
+// Run as its unit runs it, the service keeps what it writes in the folders systemd names: the printed
+// tickets with the records of what the queues took in the state folder, the log in the log folder, and
+// nothing beside the program (an installed program's folder is root's).
+TEST_F(ServicePrintingTest, WritesInTheFoldersTheServiceManagerNames) {
+    const QString state = dir.filePath(QStringLiteral("var/lib/veloria"));
+    const QString logs = dir.filePath(QStringLiteral("var/log/veloria"));
+    ServiceProcess service(program, settings,
+                           environment + QStringList{QStringLiteral("STATE_DIRECTORY=") + state,
+                                                     QStringLiteral("LOGS_DIRECTORY=") + logs});
+    ASSERT_TRUE(service.waitUntil([&] { return allPrinted(); }, 60000))
+        << service.log().join(QLatin1Char('\n')).toStdString() << service.standardError().toStdString();
+    expectExactJobs();
+    expectStoppedCleanly(service);
+
+    const QDir day(state + QStringLiteral("/Tickets/") +
+                   QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(day.entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 14) << "one per ticket printed";
+    EXPECT_FALSE(QDir(state + QStringLiteral("/Tickets")).entryList({QStringLiteral("*.record")}).isEmpty());
+    EXPECT_TRUE(QFile::exists(logs + QStringLiteral("/Printing_Server_Log.txt")));
+    EXPECT_TRUE(service.log().filter(QStringLiteral("cannot be")).isEmpty())
+        << service.log().join(QLatin1Char('\n')).toStdString();
+    const QString programFolder = QFileInfo(program).absolutePath();
+    EXPECT_FALSE(QFile::exists(programFolder + QStringLiteral("/Tickets")));
+    EXPECT_TRUE(QDir(programFolder + QStringLiteral("/Logs")).isEmpty());
+}
+
+// A state folder the service cannot write: said once at Start with what is lost, and every ticket prints.
+TEST_F(ServicePrintingTest, AStateFolderThatCannotBeWrittenIsToldOnceAndPrintingGoesOn) {
+    const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ServiceProcess service(
+        program, settings,
+        environment + QStringList{QStringLiteral("STATE_DIRECTORY=") + blocker + QStringLiteral("/state")});
+    ASSERT_TRUE(service.waitUntil([&] { return allPrinted(); }, 60000))
+        << service.log().join(QLatin1Char('\n')).toStdString();
+    expectExactJobs();
+    expectNewOrderPrinted(service);
+    expectStoppedCleanly(service);
+    const QStringList told = service.log().filter(QStringLiteral("cannot be"));
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(told[0],
+              QStringLiteral("The folder \"%1/state/Tickets\" cannot be written (\"%1\" is not a folder): "
+                             "printed tickets are not archived, and a server stopped in the middle of "
+                             "an order may print its tickets again")
+                  .arg(blocker));
+}
+
+// SIGTERM while a backlog drains stops the service after the order in progress: the rest stays queued for
+// the next start, which prints it, each ticket once.
+TEST_F(ServicePrintingTest, SigtermEndsTheServiceBetweenOrdersOfABacklog) {
+    constexpr int Backlog = 100;
+    runTool(QStringLiteral("bash"), {script(QStringLiteral("queue-backlog")), db, QString::number(Backlog)});
+    {
+        ServiceProcess service(program, settings, environment);
+        ASSERT_TRUE(service.waitUntil(
+            [&] { return hasLineStartingWith(service, QStringLiteral("Printing Order #4 Using Printer: ")); },
+            60000))
+            << service.log().join(QLatin1Char('\n')).toStdString();
+        expectStoppedCleanly(service);
+    }
+    const int left = count(QStringLiteral("SELECT count(*) FROM ReadyToPrint"));
+    EXPECT_GT(left, Backlog / 2) << "the backlog printed on after SIGTERM";
+
+    ServiceProcess service(program, settings, environment);
+    ASSERT_TRUE(service.waitUntil([&] { return allPrinted(); }, 120000))
+        << service.log().join(QLatin1Char('\n')).toStdString();
+    // The demo's tickets, and one on each of these queues for every order of the backlog.
+    const std::map<std::string, int> expected = {
+        {"Grill", 4 + Backlog}, {"Salads", 2 + Backlog}, {"Bar", 3 + Backlog}, {"Packaging", 5 + Backlog}};
+    for (const auto& [station, jobs] : expected) {
+        EXPECT_TRUE(waitForJobs(station.c_str(), before[station] + jobs)) << station;
+        EXPECT_EQ(newJobs(station.c_str()), jobs) << station;
+    }
     expectStoppedCleanly(service);
 }

@@ -17,6 +17,9 @@ ServiceProcess::ServiceProcess(const QString& program, const QString& settingsFi
     environment.insert(QStringLiteral("VELORIA_SETTINGS"), settingsFile);
     // No update check against the maker's service from a test.
     environment.insert(QStringLiteral("VELORIA_UPDATE_URL"), QString());
+    // As a program started by hand: its log and tickets beside it, unless the test names folders.
+    environment.remove(QStringLiteral("LOGS_DIRECTORY"));
+    environment.remove(QStringLiteral("STATE_DIRECTORY"));
     for (const QString& pair : extraEnvironment) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         environment.insert(pair.left(eq), pair.mid(eq + 1));

@@ -2,6 +2,7 @@
 #include "FolderPrinters.h"
 #include "PrintServer.h"
 #include "PrintingService.h"
+#include "ScratchFolders.h"
 #include "ServiceProcess.h"
 #include "StartUp.h"
 #include "VeloriaApplication.h"
@@ -56,6 +57,7 @@ TEST(ServiceWithoutWindows, StartsAndPrintsWithoutMakingAWindow) {
 
 int main(int argc, char** argv) {
     VeloriaServiceApplication app(argc, argv);
+    const ScratchFolders scratch;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -173,6 +173,51 @@ TEST_F(ConnectionTargetTest, TheDriverIsTheEnvironmentsThenTheSettingsThenTheFir
                                           {}, [] { return QStringList(); }));
 }
 
+// A driver taken without a setting is named in the log; with other SQL Server drivers installed the log also
+// says that an install can change it and how to pin it. A named driver needs no word.
+TEST_F(ConnectionTargetTest, ADriverTakenWithoutASettingIsToldAndSoIsHowToPinIt) {
+    const QString pin = QStringLiteral("name the driver with \"OdbcDriver\" in the Database settings");
+    struct Case {
+        const char* why;
+        QStringList installed;
+        QString configured;
+        int notes;
+        bool pinAdvice;
+    };
+    const Case cases[] = {
+        {"FreeTDS alone", {QStringLiteral("FreeTDS"), QStringLiteral("SQLite3")}, {}, 1, false},
+        {"Microsoft's 18 beside FreeTDS",
+         {QStringLiteral("FreeTDS"), QStringLiteral("ODBC Driver 18 for SQL Server")},
+         {},
+         2,
+         true},
+        {"17 and 18: another encryption default",
+         {QStringLiteral("ODBC Driver 17 for SQL Server"), QStringLiteral("ODBC Driver 18 for SQL Server")},
+         {},
+         2,
+         true},
+        {"named in the settings",
+         {QStringLiteral("FreeTDS"), QStringLiteral("ODBC Driver 18 for SQL Server")},
+         QStringLiteral("FreeTDS"),
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QStringList installed = c.installed;
+        const ConnectionTarget t =
+            parseConnectionTarget(composed(QStringLiteral("x"), QStringLiteral("srv")),
+                                  OdbcSettings{c.configured, {}, {}}, [&installed] { return installed; });
+        ASSERT_EQ(t.odbcDriverNotes.size(), c.notes)
+            << t.odbcDriverNotes.join(QLatin1Char('\n')).toStdString();
+        if (c.notes > 0) {
+            EXPECT_EQ(t.odbcDriverNotes.first(),
+                      QStringLiteral("ODBC driver \"%1\" chosen: the settings name none").arg(t.odbcDriver));
+        }
+        EXPECT_EQ(t.odbcDriverNotes.join(QLatin1Char(' ')).contains(pin), c.pinAdvice);
+    }
+}
+
 TEST_F(ConnectionTargetTest, EncryptionValuesTheDriversDoNotKnowAreRefused) {
     EXPECT_NO_THROW((OdbcSettings{QString(), QStringLiteral("Strict"), QStringLiteral("NO")}.validate()));
     const OdbcSettings bad[] = {{QString(), QStringLiteral("maybe"), QString()},

@@ -623,9 +623,10 @@ TEST_F(DispatchFaults, ADatabaseFileReplacedOrRemovedHaltsTheServer) {
     EXPECT_FALSE(bed.panel.timer);
 }
 
-// Stop chosen while a ticket prints: the cycle ends at the next order without a statement on the closed
-// connection and leaves the timer off; after Start the unfinished order prints its remaining tickets only.
-TEST_F(DispatchFaults, StopDuringACycleEndsItAtTheNextOrder) {
+// Stop chosen while a ticket prints: the order in progress prints its other tickets and commits, the next
+// order does not begin, the server stops with the cycle and leaves the timer off; after Start the next
+// order prints, and nothing twice.
+TEST_F(DispatchFaults, StopDuringACycleEndsItAfterTheOrderInProgress) {
     const qint64 first = bed.order(1, {{burger, 1, {}}, {salad, 1, {}}});
     const qint64 second = bed.order(2, {{burger, 2, {}}});
     bed.queue(first);
@@ -641,9 +642,11 @@ TEST_F(DispatchFaults, StopDuringACycleEndsItAtTheNextOrder) {
     bed.cycle();
     EXPECT_FALSE(bed.panel.timer);
     EXPECT_FALSE(bed.panel.data.ADOConnection1.isOpen()) << "a statement opened the connection again";
-    EXPECT_TRUE(bed.panel.log.contains(QStringLiteral("Ready To Start Again")));
-    EXPECT_EQ(bed.queued(), 2);
-    EXPECT_EQ(printers.count(QStringLiteral("Grill")) + printers.count(QStringLiteral("Salads")), 1);
+    EXPECT_EQ(bed.panel.log.last(), QStringLiteral("Ready To Start Again"));
+    EXPECT_EQ(bed.queued(), 1);
+    EXPECT_EQ(bed.unprinted(first), 0);
+    EXPECT_EQ(printers.count(QStringLiteral("Grill")), 1);
+    EXPECT_EQ(printers.count(QStringLiteral("Salads")), 1);
 
     bed.start();
     EXPECT_EQ(bed.queued(), 0);

@@ -7,6 +7,9 @@
 #include "TestPanel.h"
 #include "TraceChannel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
@@ -215,13 +218,27 @@ TEST_F(PrintServerLifecycleTest, AFailureEscapingTheCycleHaltsTheServer) {
     EXPECT_EQ(state.ElapsedSeconds, 0);
 }
 
-TEST_F(PrintServerLifecycleTest, StopDuringACycleIsNotUndoneWhenTheCycleEnds) {
+// Stop asked for inside a cycle takes effect when the cycle ends: the work in progress keeps its connection,
+// the void batch does not begin, and the server is stopped afterwards, once.
+TEST_F(PrintServerLifecycleTest, StopDuringACycleTakesEffectWhenTheCycleEnds) {
     settingsRow(QStringLiteral("'Kitchen', 0, NULL"));
-    server.setCycleBatches([&] { server.Stop(); }, {});
+    bool openAfterStop = false;
+    bool voidsRan = false;
+    server.setCycleBatches(
+        [&] {
+            server.Stop();
+            server.Stop();
+            openAfterStop = panel.data.ADOConnection1.isOpen();
+        },
+        [&] { voidsRan = true; });
     server.Start();
+    panel.log.clear();
     server.CheckAndPrint();
+    EXPECT_TRUE(openAfterStop) << "the unit in progress lost its connection";
+    EXPECT_FALSE(voidsRan);
     EXPECT_TRUE(stopped());
     EXPECT_FALSE(panel.data.ADOConnection1.isOpen());
+    EXPECT_EQ(panel.log, StopLines);
 }
 
 // Two servers for one outlet would print every ticket twice: the second one's Start fails until the
@@ -266,4 +283,29 @@ TEST_F(PrintServerLifecycleTest, OneServerPerOutlet) {
     secondServer.Stop();
     secondServer.Start();
     EXPECT_TRUE(second->timer) << second->log.join(QLatin1Char('\n')).toStdString();
+}
+
+// The lock follows the database file, not the path a server was given: a second server of the outlet that
+// reaches the same file through a link, or through a path with a detour, refuses as for the same path.
+TEST_F(PrintServerLifecycleTest, OneServerPerOutletWhateverPathReachesTheFile) {
+    settingsRow(QStringLiteral("'Kitchen', 0, NULL"));
+    const QString link = db.folder() + QStringLiteral("/linked.db");
+    ASSERT_TRUE(QFile::link(db.filePath(), link));
+    const QString detour = db.folder() + QStringLiteral("/./sub/../") + QFileInfo(db.filePath()).fileName();
+    ASSERT_TRUE(QDir(db.folder()).mkdir(QStringLiteral("sub")));
+    server.Start();
+    ASSERT_TRUE(running());
+    for (const QString& path : {link, detour}) {
+        SCOPED_TRACE(path.toStdString());
+        FakePanel second;
+        second.data.Customer_ID = second.data.Restaurant_ID = second.data.Outlet_ID = QStringLiteral("1");
+        second.data.ADOConnection1.setConnectionString(
+            QString(db.connectionString()).replace(db.filePath(), path));
+        PrintServerState secondState;
+        PrintServerLifecycle secondServer{secondState, second};
+        secondServer.Start();
+        EXPECT_TRUE(second.log.contains(QStringLiteral("Another printing server is running for this outlet")))
+            << second.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(second.timer);
+    }
 }

@@ -87,11 +87,16 @@ TEST_F(PrintedTicketsThroughCycles, NoDaysToKeepKeepsNothing) {
     EXPECT_EQ(filesBelow(bed.archiveFolder()), QStringList());
 }
 
-// A folder that cannot be made: every ticket prints, the order completes, the log says so once a cycle.
-TEST_F(PrintedTicketsThroughCycles, AnUnwritableArchiveLogsOncePerCycleAndEveryTicketPrints) {
-    QFile blocker(bed.archiveFolder());
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
-    blocker.close();
+// An archive folder that cannot be written: every ticket prints and every order completes. Found at Start,
+// it is told once, naming the folder and what is lost; going bad while the server runs (a full disk), it is
+// told once a cycle.
+TEST_F(PrintedTicketsThroughCycles, AnUnwritableArchiveIsToldAndEveryTicketPrints) {
+    const auto blockArchive = [&] {
+        ASSERT_TRUE(QDir(bed.archiveFolder()).removeRecursively());
+        QFile blocker(bed.archiveFolder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    };
+    blockArchive();
     const qint64 first = bed.order(1, {{burger, 1, {}}, {salad, 1, {}}});
     const qint64 second = bed.order(2, {{burger, 1, {}}});
     bed.queue(first);
@@ -102,16 +107,34 @@ TEST_F(PrintedTicketsThroughCycles, AnUnwritableArchiveLogsOncePerCycleAndEveryT
     EXPECT_EQ(printers.count(QStringLiteral("Packaging")), 2);
     EXPECT_EQ(bed.queued(), 0);
     EXPECT_EQ(bed.unprinted(first) + bed.unprinted(second), 0);
-    const QStringList failures = bed.logLines(QStringLiteral("cannot be archived"));
-    ASSERT_EQ(failures.size(), 1);
-    EXPECT_TRUE(failures[0].startsWith("Printed tickets cannot be archived (Packaging Order #" +
-                                       QString::number(first) + " on Packaging): "))
-        << failures[0].toStdString();
-
+    const QStringList told = bed.logLines(QStringLiteral("cannot be written"));
+    ASSERT_EQ(told.size(), 1) << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(told[0],
+              QStringLiteral("The folder \"%1\" cannot be written (\"%1\" is not a folder): printed "
+                             "tickets are not archived, and a server stopped in the middle of an order "
+                             "may print its tickets again")
+                  .arg(bed.archiveFolder()));
     bed.queue(bed.order(3, {{salad, 1, {}}}));
     bed.cycle();
     EXPECT_EQ(printers.count(QStringLiteral("Salads")), 2);
-    EXPECT_EQ(bed.logLines(QStringLiteral("cannot be archived")).size(), 2);
+    EXPECT_EQ(bed.logLines(QStringLiteral("cannot be")).size(), 1) << "told again after Start";
+
+    // A folder that was fine at Start and fails later.
+    ASSERT_TRUE(QFile::remove(bed.archiveFolder()));
+    bed.server.Stop();
+    bed.server.Start();
+    EXPECT_EQ(bed.logLines(QStringLiteral("cannot be")).size(), 0) << "a writable folder told";
+    blockArchive();
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        bed.queue(bed.order(3 + cycle, {{burger, 1, {}}, {salad, 1, {}}}));
+        bed.cycle();
+        const QStringList failures = bed.logLines(QStringLiteral("cannot be archived"));
+        ASSERT_EQ(failures.size(), cycle);
+        EXPECT_TRUE(failures.last().startsWith(
+            QStringLiteral("Printed tickets cannot be archived (Packaging Order #")))
+            << failures.last().toStdString();
+    }
+    EXPECT_EQ(bed.queued(), 0);
 }
 
 // Start removes the day folders older than the days to keep; what is not a day folder stays.
