@@ -9,7 +9,7 @@
 #include <memory>
 
 // A job for a receipt printer that takes ESC/POS: every page is drawn in the printer's dots at its
-// resolution (DotCanvas), encoded row by row as it is read back (EscPosEncoder), and the document is handed
+// resolution, no wider than its head (DotCanvas), encoded row by row as it is read back (EscPosEncoder), and the document is handed
 // on once the last page is done.
 class EscPosJob final : public SpoolJob {
 public:
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<DotCanvas> canvas_;
     EscPosEncoder encoder_;
     int pages_ = 0;
-    int firstWidth_ = 0;
+    SpoolPageSettings firstPaper_;
     QByteArray document_;
     QueueState queue_ = QueueState::Ready;
     QString notice_;
