@@ -283,8 +283,9 @@ QString scaledLayoutDifference(const DotPage& printed, const DotPage& reference,
     // Blank rows above the print may have been left out: the first printed rows meet.
     const double down = printedWhole.front().top() - whole.front().top() * scale;
     const QList<QRect> expected = inkRuns(reference, fromColumn, reference.width());
+    // The same columns of the head: a rule running through the column's edge is cut there in both.
     const QList<QRect> found =
-        inkRuns(printed, static_cast<int>(std::floor(fromColumn * scale)) + offset - tolerance, printed.width());
+        inkRuns(printed, static_cast<int>(std::lround(fromColumn * scale)) + offset, printed.width());
     QStringList expectedText;
     QStringList foundText;
     bool agree = expected.size() == found.size();

@@ -15,6 +15,7 @@
 
 #include <QMap>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
@@ -354,8 +355,15 @@ TEST_F(KitchenTicketDots, EveryColumnOnEveryHead) {
         const int quantityColumn = static_cast<int>(58 / 25.4 * c.dpi);
         const QString difference = scaledLayoutDifference(decoded.dots, page, c.scale, c.offset, quantityColumn);
         EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
-        EXPECT_EQ(inkRuns(decoded.dots, static_cast<int>(quantityColumn * c.scale), c.dots).size(), 5)
-            << "the five items' quantities";
+        // The five items' quantities, one digit each: runs of ink narrower than 3 mm and taller than 1.5 mm.
+        const double dotsPerMm = c.dpi / 25.4 * c.scale;
+        const QList<QRect> quantityColumnInk =
+            inkRuns(decoded.dots, static_cast<int>(quantityColumn * c.scale) + c.offset, c.dots);
+        EXPECT_EQ(std::count_if(quantityColumnInk.begin(), quantityColumnInk.end(),
+                                [dotsPerMm](const QRect& r) {
+                                    return r.width() < 3 * dotsPerMm && r.height() > 1.5 * dotsPerMm;
+                                }),
+                  5);
     }
 }
 
