@@ -153,11 +153,13 @@ bool parse(const QStringList& arguments, Options* o) {
         {QStringLiteral("cut"),
          QStringLiteral("ESC/POS: partial (default), full, partial-here, full-here or none."),
          QStringLiteral("CUT")},
-        {QStringLiteral("feed"), QStringLiteral("ESC/POS: millimetres fed before the cut (default 0; 15 for a "
-                                                "cut here or none)."),
+        {QStringLiteral("feed"),
+         QStringLiteral("ESC/POS: millimetres fed before the cut (default 0; 15 for a "
+                        "cut here or none)."),
          QStringLiteral("MM")},
-        {QStringLiteral("trim"), QStringLiteral("ESC/POS: blank millimetres kept above and below (default 2), "
-                                                "or off."),
+        {QStringLiteral("trim"),
+         QStringLiteral("ESC/POS: blank millimetres kept above and below (default 2), "
+                        "or off."),
          QStringLiteral("MM")},
         {QStringLiteral("beep"), QStringLiteral("ESC/POS: beeps before the ticket (default 0)."),
          QStringLiteral("N")},
@@ -201,7 +203,8 @@ bool parse(const QStringList& arguments, Options* o) {
         // The queue's own rules, so that the tool takes exactly what a queue takes.
         QMap<QString, QString> options;
         for (const char* name : {"dots", "dpi", "cut", "feed", "trim", "beep", "beeper", "band"}) {
-            options.insert(QStringLiteral("veloria-") + QLatin1String(name), parser.value(QLatin1String(name)));
+            options.insert(QStringLiteral("veloria-") + QLatin1String(name),
+                           parser.value(QLatin1String(name)));
         }
         try {
             o->escposSettings =
@@ -290,9 +293,11 @@ int main(int argc, char** argv) {
         }
         if (!options.escpos.isEmpty() && !sizes.isEmpty()) {
             const EscPosSettings& queue = options.escposSettings;
-            const SpoolPageSettings paper = SpoolPageSettings::customPaper(sizes[0].width(), sizes[0].height(), false);
-            const QString fitting = EscPosEncoder::fitting(QStringLiteral("--escpos"), sizes[0].width(),
-                                                           DotCanvas::paperDots(paper, queue.dpi).width(), queue);
+            const SpoolPageSettings paper =
+                SpoolPageSettings::customPaper(sizes[0].width(), sizes[0].height(), false);
+            const QString fitting =
+                EscPosEncoder::fitting(QStringLiteral("--escpos"), sizes[0].width(),
+                                       DotCanvas::paperDots(paper, queue.dpi).width(), queue);
             if (!fitting.isEmpty()) {
                 std::printf("%s\n", fitting.toUtf8().constData());
             }

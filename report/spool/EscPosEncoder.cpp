@@ -234,7 +234,8 @@ bool walk(const QByteArray& d, int* firstWidth) {
             at += 8 + width * rows;
         } else if (first == 0x1D && left >= 3 && second == 'V' && byte(at + 2) <= 1) {
             at += 3;
-        } else if (first == 0x1D && left >= 4 && second == 'V' && (byte(at + 2) == 65 || byte(at + 2) == 66)) {
+        } else if (first == 0x1D && left >= 4 && second == 'V' &&
+                   (byte(at + 2) == 65 || byte(at + 2) == 66)) {
             at += 4;
         } else if (first == 0x1B && left >= 3 && second == 'J') {
             at += 3;

@@ -33,7 +33,8 @@ public:
 
     // How a ticket `widthMm` wide (`pageWidth` dots at the queue's resolution) sits on the queue's head, for
     // the operator; empty when it fills the head exactly.
-    static QString fitting(const QString& queue, double widthMm, int pageWidth, const EscPosSettings& settings);
+    static QString fitting(const QString& queue, double widthMm, int pageWidth,
+                           const EscPosSettings& settings);
 
     // Whether a document is whole ESC/POS as encode() makes it (or made it in earlier versions): every
     // command complete, every raster image with all its rows, nothing after the last command. An archived
@@ -52,9 +53,9 @@ private:
     int margin_; // blank rows kept above and below the print; -1: every row is sent
     QByteArray out_;
     int pageBytes_ = 0;
-    int offset_ = 0;        // dots between the head's left edge and the page's
-    int pendingBlank_ = 0;  // blank rows held back: they are sent only if a printed row follows
-    bool printed_ = false;  // the page has had a printed row
-    qsizetype band_ = -1;   // where the open band's command starts in the document
+    int offset_ = 0;       // dots between the head's left edge and the page's
+    int pendingBlank_ = 0; // blank rows held back: they are sent only if a printed row follows
+    bool printed_ = false; // the page has had a printed row
+    qsizetype band_ = -1;  // where the open band's command starts in the document
     int bandRows_ = 0;
 };

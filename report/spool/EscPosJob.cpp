@@ -41,9 +41,9 @@ void EscPosJob::finish() {
     QByteArray document = encoder_.take();
     queue_ = submit_(document);
     document_ = std::move(document);
-    const QString fitting = EscPosEncoder::fitting(printer_, DotCanvas::paperMillimetres(firstPaper_).width(),
-                                                   DotCanvas::paperDots(firstPaper_, settings_.dpi).width(),
-                                                   settings_);
+    const QString fitting =
+        EscPosEncoder::fitting(printer_, DotCanvas::paperMillimetres(firstPaper_).width(),
+                               DotCanvas::paperDots(firstPaper_, settings_.dpi).width(), settings_);
     if (!fitting.isEmpty() && firstNotice_ && firstNotice_(fitting)) {
         notice_ = fitting;
     }

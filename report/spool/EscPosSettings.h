@@ -35,7 +35,7 @@ struct EscPosSettings {
     int dots = DefaultDots;
     int dpi = DefaultDpi;
     Cut cut = Cut::Partial;
-    double feed = 0;                   // millimetres of blank paper after the print, before the cut
+    double feed = 0;                          // millimetres of blank paper after the print, before the cut
     std::optional<double> trim = DefaultTrim; // millimetres of blank paper kept above and below the print;
                                               // nothing: the page is sent as laid out
     int beeps = 0;

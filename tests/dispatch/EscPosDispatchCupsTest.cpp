@@ -226,7 +226,8 @@ TEST_F(ReceiptPrinterThroughCups, ABadOptionFailsTheTicketAndKeepsTheOrderQueued
     } cases[] = {
         {"veloria-dots", "80mm", "the dots a line prints across, a multiple of 8 from 8 to 2048"},
         {"veloria-feed", "120", "the millimetres of paper fed after the ticket, from 0 to 50"},
-        {"veloria-trim", "on", "the millimetres of blank paper kept above and below the ticket, from 0 to 50, or off"},
+        {"veloria-trim", "on",
+         "the millimetres of blank paper kept above and below the ticket, from 0 to 50, or off"},
         {"veloria-beep", "loud", "the beeps a ticket sounds, a whole number from 0 to 9"},
         {"veloria-beeper", "horn", "epson, escb or bell"},
         {"veloria-band", "256", "the dot rows of one raster image, a whole number from 1 to 255"},
@@ -235,7 +236,8 @@ TEST_F(ReceiptPrinterThroughCups, ABadOptionFailsTheTicketAndKeepsTheOrderQueued
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         ReceiptPrinter printer;
-        addReceiptQueue(printer, {QStringLiteral("%1-default=%2").arg(QLatin1String(c.option), QLatin1String(c.value))});
+        addReceiptQueue(
+            printer, {QStringLiteral("%1-default=%2").arg(QLatin1String(c.option), QLatin1String(c.value))});
         bed.panel.log.clear();
         const qint64 order = bed.order(++number, {{burger, 1, {}}});
         bed.queue(order);
@@ -244,16 +246,17 @@ TEST_F(ReceiptPrinterThroughCups, ABadOptionFailsTheTicketAndKeepsTheOrderQueued
         EXPECT_EQ(bed.queued(), 1);
         const QStringList failed = bed.logLines(QStringLiteral("Failed"));
         ASSERT_EQ(failed.size(), 1);
-        EXPECT_TRUE(failed[0].contains(QStringLiteral("Printer \"Pass\": the queue option %1 is \"%2\"; it takes %3")
-                                           .arg(QLatin1String(c.option), QLatin1String(c.value),
-                                                QLatin1String(c.takes))))
+        EXPECT_TRUE(failed[0].contains(
+            QStringLiteral("Printer \"Pass\": the queue option %1 is \"%2\"; it takes %3")
+                .arg(QLatin1String(c.option), QLatin1String(c.value), QLatin1String(c.takes))))
             << failed[0].toStdString();
         QThread::msleep(300);
         EXPECT_TRUE(printer.jobs().isEmpty());
 
         // Put right on the queue, the next cycle prints it.
-        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Pass"), QStringLiteral("-R"),
-                                            QStringLiteral("%1-default").arg(QLatin1String(c.option))});
+        runTool(QStringLiteral("lpadmin"),
+                {QStringLiteral("-p"), QStringLiteral("Pass"), QStringLiteral("-R"),
+                 QStringLiteral("%1-default").arg(QLatin1String(c.option))});
         bed.cycle();
         EXPECT_EQ(bed.unprinted(order), 0);
         EXPECT_TRUE(printer.waitForJobs(1));

@@ -154,8 +154,9 @@ TEST(RenderTicket, FailuresPrintTheErrorLinesAndExitNonZero) {
          "the queue option veloria-beep is \"10\"; it takes the beeps a ticket sounds"},
         {"a beeper not known", KitchenTicket + QStringList{"--escpos", png, "--beeper", "horn"}, 2,
          "the queue option veloria-beeper is \"horn\"; it takes epson, escb or bell"},
-        {"a band taller than cheap printers take", KitchenTicket + QStringList{"--escpos", png, "--band", "256"},
-         2, "the queue option veloria-band is \"256\"; it takes the dot rows of one raster image"},
+        {"a band taller than cheap printers take",
+         KitchenTicket + QStringList{"--escpos", png, "--band", "256"}, 2,
+         "the queue option veloria-band is \"256\"; it takes the dot rows of one raster image"},
         {"ESC/POS on a full device", KitchenTicket + QStringList{"--escpos", "/dev/full"}, 1,
          "Cannot write \"/dev/full\""},
     };
@@ -247,11 +248,10 @@ TEST(RenderTicket, EscPosOnEveryHeadKeepsEveryColumn) {
     };
     for (const auto& h : heads) {
         SCOPED_TRACE(testing::Message() << h.dots << " dots at " << h.dpi << " dpi");
-        const ToolRun run = renderTicket(KitchenTicket + QStringList{QStringLiteral("--escpos"), out,
-                                                                     QStringLiteral("--dots"),
-                                                                     QString::number(h.dots),
-                                                                     QStringLiteral("--dpi"),
-                                                                     QString::number(h.dpi)});
+        const ToolRun run =
+            renderTicket(KitchenTicket + QStringList{QStringLiteral("--escpos"), out,
+                                                     QStringLiteral("--dots"), QString::number(h.dots),
+                                                     QStringLiteral("--dpi"), QString::number(h.dpi)});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out.contains(QStringLiteral("Printer --escpos:")), h.notice != nullptr);
         if (h.notice != nullptr) {

@@ -129,7 +129,8 @@ DecodedEscPos decodeEscPos(const QByteArray& d) {
                 out.before = commands;
                 out.head = d.mid(2, i - 2);
             } else if (tailStart != i) {
-                out.error = QStringLiteral("commands between images: %1").arg(commands.join(QStringLiteral("; ")));
+                out.error =
+                    QStringLiteral("commands between images: %1").arg(commands.join(QStringLiteral("; ")));
                 return out;
             }
             commands.clear();
@@ -271,7 +272,8 @@ QString scaledLayoutDifference(const DotPage& printed, const DotPage& reference,
         }
     }
     for (int x = 0; x < printed.width(); ++x) {
-        if (ours[x] && !anyWithin(theirs, (x - offset + 0.5) / scale - 0.5, static_cast<int>(tolerance / scale))) {
+        if (ours[x] &&
+            !anyWithin(theirs, (x - offset + 0.5) / scale - 0.5, static_cast<int>(tolerance / scale))) {
             return QStringLiteral("the head's column %1 has ink the ticket has not").arg(x);
         }
     }

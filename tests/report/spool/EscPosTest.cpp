@@ -67,8 +67,8 @@ TEST(EscPosQueueOptions, ValuesTheOperatorSets) {
         {"full-here", "12.5", EscPosSettings::Cut::FullHere, 12.5},
     };
     for (const auto& c : cuts) {
-        const EscPosSettings s = settingsOf(
-            {{QStringLiteral("veloria-cut"), QLatin1String(c.cut)}, {QStringLiteral("veloria-feed"), QLatin1String(c.feed)}});
+        const EscPosSettings s = settingsOf({{QStringLiteral("veloria-cut"), QLatin1String(c.cut)},
+                                             {QStringLiteral("veloria-feed"), QLatin1String(c.feed)}});
         EXPECT_EQ(s.cut, c.expected) << c.cut;
         EXPECT_EQ(s.feed, c.fed) << c.cut << " feed=" << c.feed;
     }
@@ -173,16 +173,16 @@ TEST(EscPosEncoding, PagesOnHeadsOfEveryWidthInBands) {
         int band;
         QList<int> bandRows;
     } cases[] = {
-        {576, 576, 255, {255, 255, 90}}, // the 72 mm ticket at 203 dpi fills an 80 mm head
-        {511, 576, 255, {255, 255, 90}}, // the same at 180 dpi: centred, 32 dots each side, not on a byte
-        {384, 576, 255, {255, 255, 90}}, // a 58 mm ticket centred on an 80 mm head, on a byte boundary
-        {13, 16, 255, {255, 255, 90}},   // an odd shift inside one byte
+        {576, 576, 255, {255, 255, 90}},    // the 72 mm ticket at 203 dpi fills an 80 mm head
+        {511, 576, 255, {255, 255, 90}},    // the same at 180 dpi: centred, 32 dots each side, not on a byte
+        {384, 576, 255, {255, 255, 90}},    // a 58 mm ticket centred on an 80 mm head, on a byte boundary
+        {13, 16, 255, {255, 255, 90}},      // an odd shift inside one byte
         {576, 576, 24, QList<int>(25, 24)}, // a band the operator chose
         {576, 576, 1, QList<int>(600, 1)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.pageWidth << " dots on a head of " << c.dots << ", bands of "
-                                        << c.band);
+        SCOPED_TRACE(testing::Message()
+                     << c.pageWidth << " dots on a head of " << c.dots << ", bands of " << c.band);
         const DotPage page = patterned(c.pageWidth, 600);
         EscPosSettings settings = untrimmed(c.dots);
         settings.band = c.band;
@@ -205,15 +205,19 @@ TEST(EscPosEncoding, TheCutWhereTheBladeIsAndTheFeedInDots) {
         const char* does;
         QByteArray tail;
     } cases[] = {
-        {EscPosSettings::Cut::Partial, 0, 203, 0, "feed to the cutter, partial cut", QByteArray("\x1dV\x42\x00", 4)},
-        {EscPosSettings::Cut::Full, 0, 203, 0, "feed to the cutter, full cut", QByteArray("\x1dV\x41\x00", 4)},
+        {EscPosSettings::Cut::Partial, 0, 203, 0, "feed to the cutter, partial cut",
+         QByteArray("\x1dV\x42\x00", 4)},
+        {EscPosSettings::Cut::Full, 0, 203, 0, "feed to the cutter, full cut",
+         QByteArray("\x1dV\x41\x00", 4)},
         {EscPosSettings::Cut::PartialHere, 15, 203, 120, "partial cut here", QByteArray("\x1dV\x01", 3)},
         {EscPosSettings::Cut::FullHere, 15, 180, 106, "full cut here", QByteArray("\x1dV\x00", 3)},
-        {EscPosSettings::Cut::Partial, 5, 203, 40, "feed to the cutter, partial cut", QByteArray("\x1dV\x42\x00", 4)},
+        {EscPosSettings::Cut::Partial, 5, 203, 40, "feed to the cutter, partial cut",
+         QByteArray("\x1dV\x42\x00", 4)},
         {EscPosSettings::Cut::None, 15, 203, 120, nullptr, QByteArray()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.does ? c.does : "no cut") << ", " << c.feed << " mm fed at " << c.dpi);
+        SCOPED_TRACE(testing::Message()
+                     << (c.does ? c.does : "no cut") << ", " << c.feed << " mm fed at " << c.dpi);
         EscPosSettings settings;
         settings.cut = c.cut;
         settings.feed = c.feed;
@@ -256,7 +260,9 @@ TEST(EscPosEncoding, BlankPaperAboveAndBelowThePrintIsNotSent) {
         int above;
         int below;
     } cases[] = {
-        {2.0, 203, 16, 16}, {2.0, 180, 14, 14}, {0.0, 203, 0, 0},
+        {2.0, 203, 16, 16},
+        {2.0, 180, 14, 14},
+        {0.0, 203, 0, 0},
         {20.0, 203, 100, 160}, // more than the blank rows above: all of them
         {std::nullopt, 203, 100, 300},
     };
@@ -287,11 +293,20 @@ TEST(EscPosEncoding, TheKitchenIsCalledBeforeTheTicketPrints) {
         QByteArray bytes;
     } cases[] = {
         {0, EscPosSettings::Beeper::Function48, {}, {}},
-        {3, EscPosSettings::Beeper::Function48, {QStringLiteral("buzzer sound 1: 3 beeps, one every 500 ms")},
+        {3,
+         EscPosSettings::Beeper::Function48,
+         {QStringLiteral("buzzer sound 1: 3 beeps, one every 500 ms")},
          QByteArray("\x1b(A\x04\x00\x30\x01\x03\x05", 9)},
-        {2, EscPosSettings::Beeper::EscB, {QStringLiteral("buzzer: 2 beeps of 200 ms")}, QByteArray("\x1b" "B\x02\x04", 4)},
-        {2, EscPosSettings::Beeper::DrawerBell,
-         {QStringLiteral("drawer pin 2: 200 ms on, 200 ms off"), QStringLiteral("drawer pin 2: 200 ms on, 200 ms off")},
+        {2,
+         EscPosSettings::Beeper::EscB,
+         {QStringLiteral("buzzer: 2 beeps of 200 ms")},
+         QByteArray("\x1b"
+                    "B\x02\x04",
+                    4)},
+        {2,
+         EscPosSettings::Beeper::DrawerBell,
+         {QStringLiteral("drawer pin 2: 200 ms on, 200 ms off"),
+          QStringLiteral("drawer pin 2: 200 ms on, 200 ms off")},
          QByteArray("\x1bp\x00\x64\x64\x1bp\x00\x64\x64", 10)},
     };
     for (const auto& c : cases) {
@@ -353,7 +368,8 @@ TEST_F(KitchenTicketDots, EveryColumnOnEveryHead) {
             EXPECT_TRUE(decoded.dots == placedOnHead(page, c.dots));
         }
         const int quantityColumn = static_cast<int>(58 / 25.4 * c.dpi);
-        const QString difference = scaledLayoutDifference(decoded.dots, page, c.scale, c.offset, quantityColumn);
+        const QString difference =
+            scaledLayoutDifference(decoded.dots, page, c.scale, c.offset, quantityColumn);
         EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
         // The five items' quantities, one digit each: runs of ink narrower than 3 mm and taller than 1.5 mm.
         const double dotsPerMm = c.dpi / 25.4 * c.scale;
