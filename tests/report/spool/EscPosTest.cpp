@@ -335,6 +335,24 @@ protected:
     std::unique_ptr<TrpPreviewPagesSource> source;
 };
 
+// The rules across a page at least `length` dots long and unbroken: groups of adjacent rows that hold such a
+// run of ink.
+int unbrokenRules(const DotPage& page, int length) {
+    int rules = 0;
+    bool inRule = false;
+    for (int y = 0; y < page.height(); ++y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            run = page.dot(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        rules += longest >= length && !inRule;
+        inRule = longest >= length;
+    }
+    return rules;
+}
+
 TEST_F(KitchenTicketDots, EveryColumnOnEveryHead) {
     // The 72 mm ticket's quantity column sits at about 59 to 71 mm: a head narrower than the ticket prints
     // the whole ticket smaller, every column where the ticket's own dots scaled to the head put it.
@@ -371,6 +389,11 @@ TEST_F(KitchenTicketDots, EveryColumnOnEveryHead) {
         const QString difference =
             scaledLayoutDifference(decoded.dots, page, c.scale, c.offset, quantityColumn);
         EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+        // Rules drawn thinner stay whole: none drops out or breaks up.
+        const int ruleLength = static_cast<int>(60 / 25.4 * c.dpi);
+        EXPECT_EQ(unbrokenRules(decoded.dots, static_cast<int>(ruleLength * c.scale)),
+                  unbrokenRules(page, ruleLength));
+        EXPECT_GE(unbrokenRules(page, ruleLength), 6) << "under the heading and each of the five items";
         // The five items' quantities, one digit each: runs of ink narrower than 3 mm and taller than 1.5 mm.
         const double dotsPerMm = c.dpi / 25.4 * c.scale;
         const QList<QRect> quantityColumnInk =
