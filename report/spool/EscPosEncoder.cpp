@@ -49,8 +49,9 @@ void placeRow(const uchar* source, int sourceBytes, uchar* head, int headBytes, 
     }
 }
 
+// Every byte zero: the first is, and each equals the next (memcmp compares many bytes at a time).
 bool isBlank(const uchar* row, int bytes) {
-    return std::all_of(row, row + bytes, [](uchar b) { return b == 0; });
+    return bytes == 0 || (row[0] == 0 && std::memcmp(row, row + 1, size_t(bytes - 1)) == 0);
 }
 
 // The kitchen's call, before the ticket prints.
