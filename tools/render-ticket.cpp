@@ -3,19 +3,20 @@
 // preview tickets with it; benchmarks and side-by-side comparisons run it.
 //
 //   render-ticket TEMPLATE --data FILE.json [--memo NAME=TEXT ...] (--pdf OUT | --png OUT [--dpi N] |
-//                 --escpos OUT [--dots N] [--dpi N] [--cut CUT] [--feed MM] [--trim MM|off] [--beep N]
-//                 [--beeper epson|escb|bell] [--band ROWS]) [--repeat N] [--now YYYY-MM-DDTHH:MM:SS]
+//                 --escpos OUT [--dots N] [--dpi N] [--cut CUT] [--feed ROWS | --feed-mm MM] [--trim MM|off]
+//                 [--beep N] [--beeper epson|escb|bell] [--band ROWS]) [--repeat N] [--now
+//                 YYYY-MM-DDTHH:MM:SS]
 //
 // --escpos writes the bytes a queue with those options (veloria-dots, veloria-dpi, veloria-cut,
-// veloria-feed, veloria-trim, veloria-beep, veloria-beeper, veloria-band; the same values and defaults)
-// sends its printer for the ticket, and says how the ticket is fitted to the head as the queue's log does.
-// The JSON file maps adapter names to arrays of row objects (see TrpJsonData). --memo sets a memo's text
-// before preparing, as the program sets the void message ("\n" in TEXT starts a new line). --repeat N
-// loads, prepares and renders N times and prints the median milliseconds per ticket (a PDF is made in
-// memory every time and written to its file once, after the runs). --now fixes the date
-// and time the ticket shows. A PNG of a report with several pages writes pages 2.. as OUT-2.png, ...
-// Exit status: 0 rendered, 1 the template, data or output failed (error lines on standard error),
-// 2 wrong usage. Each page's paper size is printed ("page 1: 72.00 x 149.63 mm").
+// veloria-feed, veloria-feed-mm, veloria-trim, veloria-beep, veloria-beeper, veloria-band; the same values
+// and defaults) sends its printer for the ticket, and says how the ticket is fitted to the head as the
+// queue's log does. The JSON file maps adapter names to arrays of row objects (see TrpJsonData). --memo sets
+// a memo's text before preparing, as the program sets the void message ("\n" in TEXT starts a new line).
+// --repeat N loads, prepares and renders N times and prints the median milliseconds per ticket (a PDF is made
+// in memory every time and written to its file once, after the runs). --now fixes the date and time the
+// ticket shows. A PNG of a report with several pages writes pages 2.. as OUT-2.png, ... Exit status: 0
+// rendered, 1 the template, data or output failed (error lines on standard error), 2 wrong usage. Each page's
+// paper size is printed ("page 1: 72.00 x 149.63 mm").
 #include "DotCanvas.h"
 #include "EscPosEncoder.h"
 #include "EscPosSettings.h"
@@ -153,9 +154,11 @@ bool parse(const QStringList& arguments, Options* o) {
         {QStringLiteral("cut"),
          QStringLiteral("ESC/POS: partial (default), full, partial-here, full-here or none."),
          QStringLiteral("CUT")},
-        {QStringLiteral("feed"),
+        {QStringLiteral("feed"), QStringLiteral("ESC/POS: dot rows fed before the cut."),
+         QStringLiteral("ROWS")},
+        {QStringLiteral("feed-mm"),
          QStringLiteral("ESC/POS: millimetres fed before the cut (default 0; 15 for a "
-                        "cut here or none)."),
+                        "cut here or none); wins over --feed."),
          QStringLiteral("MM")},
         {QStringLiteral("trim"),
          QStringLiteral("ESC/POS: blank millimetres kept above and below (default 2), "
@@ -202,7 +205,7 @@ bool parse(const QStringList& arguments, Options* o) {
     if (!o->escpos.isEmpty()) {
         // The queue's own rules, so that the tool takes exactly what a queue takes.
         QMap<QString, QString> options;
-        for (const char* name : {"dots", "dpi", "cut", "feed", "trim", "beep", "beeper", "band"}) {
+        for (const char* name : {"dots", "dpi", "cut", "feed", "feed-mm", "trim", "beep", "beeper", "band"}) {
             options.insert(QStringLiteral("veloria-") + QLatin1String(name),
                            parser.value(QLatin1String(name)));
         }

@@ -74,8 +74,16 @@ EscPosSettings EscPosSettings::fromQueueOptions(const QString& queue,
     if (settings.cut == Cut::PartialHere || settings.cut == Cut::FullHere || settings.cut == Cut::None) {
         settings.feed = FeedWithoutCutterFeed;
     }
+    // veloria-feed has counted dot rows since the first receipt queues, and sites keep it in their
+    // scheduler's printers.conf: it keeps that meaning, at the queue's resolution. veloria-feed-mm says the
+    // same in millimetres and wins when a queue has both.
     if (const QString feed = option("veloria-feed"); !feed.isEmpty()) {
-        settings.feed = millimetres(queue, "veloria-feed", feed, 50,
+        const int rows = wholeNumber(queue, "veloria-feed", feed, 0, 1000, 1,
+                                     "the dot rows fed after the ticket, a whole number from 0 to 1000");
+        settings.feed = rows * 25.4 / settings.dpi;
+    }
+    if (const QString feed = option("veloria-feed-mm"); !feed.isEmpty()) {
+        settings.feed = millimetres(queue, "veloria-feed-mm", feed, 50,
                                     "the millimetres of paper fed after the ticket, from 0 to 50");
     }
     if (const QString trim = option("veloria-trim"); !trim.isEmpty()) {

@@ -7,8 +7,8 @@
 // How a receipt printer's queue wants its tickets: the dots its head prints across and its resolution, the
 // cut after each ticket and any paper fed before it, the blank paper kept around the print, the buzzer that
 // calls the kitchen and the height of the raster bands. The operator sets them on the queue in the print
-// scheduler (veloria-dots, veloria-dpi, veloria-cut, veloria-feed, veloria-trim, veloria-beep,
-// veloria-beeper, veloria-band), where they outlast restarts.
+// scheduler (veloria-dots, veloria-dpi, veloria-cut, veloria-feed in dot rows or veloria-feed-mm,
+// veloria-trim, veloria-beep, veloria-beeper, veloria-band), where they outlast restarts.
 struct EscPosSettings {
     // Partial and Full feed the paper to the cutter and cut there (GS V 66 / GS V 65): the printer knows
     // how far its blade sits above the head. PartialHere and FullHere cut where the paper stands (GS V 1 /

@@ -225,7 +225,8 @@ TEST_F(ReceiptPrinterThroughCups, ABadOptionFailsTheTicketAndKeepsTheOrderQueued
         const char* takes;
     } cases[] = {
         {"veloria-dots", "80mm", "the dots a line prints across, a multiple of 8 from 8 to 2048"},
-        {"veloria-feed", "120", "the millimetres of paper fed after the ticket, from 0 to 50"},
+        {"veloria-feed", "15mm", "the dot rows fed after the ticket, a whole number from 0 to 1000"},
+        {"veloria-feed-mm", "120", "the millimetres of paper fed after the ticket, from 0 to 50"},
         {"veloria-trim", "on",
          "the millimetres of blank paper kept above and below the ticket, from 0 to 50, or off"},
         {"veloria-beep", "loud", "the beeps a ticket sounds, a whole number from 0 to 9"},

@@ -146,8 +146,13 @@ TEST(RenderTicket, FailuresPrintTheErrorLinesAndExitNonZero) {
          "the queue option veloria-dots is \"577\""},
         {"a cut the printers do not know", KitchenTicket + QStringList{"--escpos", png, "--cut", "half"}, 2,
          "the queue option veloria-cut is \"half\"; it takes partial, full, partial-here, full-here or none"},
-        {"a feed in dot rows", KitchenTicket + QStringList{"--escpos", png, "--feed", "120"}, 2,
-         "the queue option veloria-feed is \"120\"; it takes the millimetres of paper fed after the ticket"},
+        {"a feed in millimetres given as dot rows",
+         KitchenTicket + QStringList{"--escpos", png, "--feed", "2.5"}, 2,
+         "the queue option veloria-feed is \"2.5\"; it takes the dot rows fed after the ticket"},
+        {"a feed in dot rows given as millimetres",
+         KitchenTicket + QStringList{"--escpos", png, "--feed-mm", "120"}, 2,
+         "the queue option veloria-feed-mm is \"120\"; it takes the millimetres of paper fed after the "
+         "ticket"},
         {"a margin that is no length", KitchenTicket + QStringList{"--escpos", png, "--trim", "on"}, 2,
          "the queue option veloria-trim is \"on\"; it takes the millimetres of blank paper kept"},
         {"more beeps than a buzzer takes", KitchenTicket + QStringList{"--escpos", png, "--beep", "10"}, 2,
@@ -203,8 +208,9 @@ TEST(RenderTicket, EscPosIsWhatAReceiptPrintersQueueSends) {
     const ToolRun run = renderTicket(
         KitchenTicket + QStringList{QStringLiteral("--escpos"), out, QStringLiteral("--dots"),
                                     QStringLiteral("384"), QStringLiteral("--dpi"), QStringLiteral("180"),
-                                    QStringLiteral("--cut"), QStringLiteral("full"), QStringLiteral("--beep"),
-                                    QStringLiteral("2"), QStringLiteral("--beeper"), QStringLiteral("escb")});
+                                    QStringLiteral("--cut"), QStringLiteral("full"), QStringLiteral("--feed"),
+                                    QStringLiteral("90"), QStringLiteral("--beep"), QStringLiteral("2"),
+                                    QStringLiteral("--beeper"), QStringLiteral("escb")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QFile rendered(out);
     ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
@@ -216,6 +222,7 @@ TEST(RenderTicket, EscPosIsWhatAReceiptPrintersQueueSends) {
     queue.dots = 384;
     queue.dpi = 180;
     queue.cut = EscPosSettings::Cut::Full;
+    queue.feed = 90 * 25.4 / 180; // dot rows, as the queue option counts them
     queue.beeps = 2;
     queue.beeper = EscPosSettings::Beeper::EscB;
     const QByteArray expected =

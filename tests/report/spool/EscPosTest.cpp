@@ -43,7 +43,7 @@ TEST(EscPosQueueOptions, ValuesTheOperatorSets) {
     EXPECT_EQ(settingsOf({{QStringLiteral("veloria-dots"), QStringLiteral("384")},
                           {QStringLiteral("veloria-dpi"), QStringLiteral("180")},
                           {QStringLiteral("veloria-cut"), QStringLiteral("full")},
-                          {QStringLiteral("veloria-feed"), QStringLiteral("2.5")},
+                          {QStringLiteral("veloria-feed-mm"), QStringLiteral("2.5")},
                           {QStringLiteral("veloria-trim"), QStringLiteral("off")},
                           {QStringLiteral("veloria-beep"), QStringLiteral("3")},
                           {QStringLiteral("veloria-beeper"), QStringLiteral("bell")},
@@ -51,26 +51,40 @@ TEST(EscPosQueueOptions, ValuesTheOperatorSets) {
               narrow);
 
     // A cut at the cutter feeds the paper there itself; a cut where the paper stands, or none, needs the
-    // last line carried past the blade or the tear bar unless the operator says otherwise.
+    // last line carried past the blade or the tear bar unless the operator says otherwise. veloria-feed
+    // counts dot rows, as queues stored before millimetres came keep it, at any resolution; veloria-feed-mm
+    // counts millimetres and wins.
     const struct {
         const char* cut;
+        const char* dpi;
         const char* feed;
+        const char* feedMm;
         EscPosSettings::Cut expected;
-        double fed;
+        int fedRows;
     } cuts[] = {
-        {"partial", "", EscPosSettings::Cut::Partial, 0},
-        {"full", "", EscPosSettings::Cut::Full, 0},
-        {"partial-here", "", EscPosSettings::Cut::PartialHere, 15},
-        {"full-here", "", EscPosSettings::Cut::FullHere, 15},
-        {"none", "", EscPosSettings::Cut::None, 15},
-        {"none", "0", EscPosSettings::Cut::None, 0},
-        {"full-here", "12.5", EscPosSettings::Cut::FullHere, 12.5},
+        {"partial", "", "", "", EscPosSettings::Cut::Partial, 0},
+        {"full", "", "", "", EscPosSettings::Cut::Full, 0},
+        {"partial-here", "", "", "", EscPosSettings::Cut::PartialHere, 120},
+        {"full-here", "180", "", "", EscPosSettings::Cut::FullHere, 106},
+        {"none", "", "", "", EscPosSettings::Cut::None, 120},
+        {"none", "", "0", "", EscPosSettings::Cut::None, 0},
+        {"none", "", "", "0", EscPosSettings::Cut::None, 0},
+        {"full-here", "", "", "12.5", EscPosSettings::Cut::FullHere, 100},
+        {"partial", "", "120", "", EscPosSettings::Cut::Partial, 120}, // the default of queues made before
+        {"partial-here", "180", "120", "", EscPosSettings::Cut::PartialHere, 120},
+        {"none", "", "1000", "", EscPosSettings::Cut::None, 1000},
+        {"partial-here", "", "120", "5", EscPosSettings::Cut::PartialHere, 40},
+        {"partial-here", "", "120", "0", EscPosSettings::Cut::PartialHere, 0},
     };
     for (const auto& c : cuts) {
+        SCOPED_TRACE(testing::Message()
+                     << c.cut << " dpi=" << c.dpi << " feed=" << c.feed << " feed-mm=" << c.feedMm);
         const EscPosSettings s = settingsOf({{QStringLiteral("veloria-cut"), QLatin1String(c.cut)},
-                                             {QStringLiteral("veloria-feed"), QLatin1String(c.feed)}});
-        EXPECT_EQ(s.cut, c.expected) << c.cut;
-        EXPECT_EQ(s.feed, c.fed) << c.cut << " feed=" << c.feed;
+                                             {QStringLiteral("veloria-dpi"), QLatin1String(c.dpi)},
+                                             {QStringLiteral("veloria-feed"), QLatin1String(c.feed)},
+                                             {QStringLiteral("veloria-feed-mm"), QLatin1String(c.feedMm)}});
+        EXPECT_EQ(s.cut, c.expected);
+        EXPECT_EQ(s.rows(s.feed), c.fedRows);
     }
     EXPECT_EQ(settingsOf({{QStringLiteral("veloria-trim"), QStringLiteral("0")}}).trim, 0.0);
     EXPECT_EQ(settingsOf({{QStringLiteral("veloria-beeper"), QStringLiteral("epson")}}).beeper,
@@ -102,10 +116,14 @@ TEST(EscPosQueueOptions, EachBadValueNamesTheQueueAndTheOption) {
         {"veloria-dpi", "203dpi", nullptr},
         {"veloria-cut", "half", "partial, full, partial-here, full-here or none"},
         {"veloria-cut", "Partial", nullptr}, // the scheduler keeps values as typed
-        {"veloria-feed", "-1", "the millimetres of paper fed after the ticket, from 0 to 50"},
-        {"veloria-feed", "120", nullptr}, // dot rows, as the option once took: far too much paper
-        {"veloria-feed", "5mm", nullptr},
-        {"veloria-feed", "1.25", nullptr},
+        {"veloria-feed", "-1", "the dot rows fed after the ticket, a whole number from 0 to 1000"},
+        {"veloria-feed", "1001", nullptr},
+        {"veloria-feed", "2.5", nullptr}, // millimetres belong in veloria-feed-mm
+        {"veloria-feed", "15mm", nullptr},
+        {"veloria-feed-mm", "-1", "the millimetres of paper fed after the ticket, from 0 to 50"},
+        {"veloria-feed-mm", "120", nullptr}, // dot rows, as veloria-feed takes them: far too much paper
+        {"veloria-feed-mm", "5mm", nullptr},
+        {"veloria-feed-mm", "1.25", nullptr},
         {"veloria-trim", "on",
          "the millimetres of blank paper kept above and below the ticket, from 0 to 50, or off"},
         {"veloria-trim", "-2", nullptr},
