@@ -16,8 +16,8 @@ std::chrono::milliseconds seconds(const std::string& uri, const std::string& nam
                                   double low) {
     double number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) || number < low ||
-        number > 86400) {
+    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(number) ||
+        number < low || number > 86400) {
         badUri(uri, "gives " + name + "=" + value + ", which is no number of seconds");
     }
     return std::chrono::milliseconds(std::lround(number * 1000));

@@ -141,8 +141,7 @@ int EscPosBackend::print(const std::string& job) {
         }
         const char request[] = {0x10, 0x04, 0x01};
         link_->send(std::string_view(request, sizeof request), address_.confirm);
-        const auto answer =
-            link_->lastAnswer(statusRequestsIn(job) + 1, address_.confirm, QuietAfterAnswer);
+        const auto answer = link_->lastAnswer(statusRequestsIn(job) + 1, address_.confirm, QuietAfterAnswer);
         if (stop_) {
             return TryAgainLater;
         }

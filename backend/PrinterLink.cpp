@@ -24,8 +24,8 @@ std::string systemError(int error) {
 
 // Connects one socket to one resolved address within `deadline`; the socket or -1 with errno set.
 int connectTo(const addrinfo& address, Clock::time_point deadline, const std::atomic<bool>& stop) {
-    const int s = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                           address.ai_protocol);
+    const int s =
+        ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
     if (s < 0) {
         return -1;
     }
@@ -69,7 +69,7 @@ PrinterLink::PrinterLink(const std::string& host, int port, std::chrono::millise
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
     if (const int error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); error != 0) {
-        throw BackendError("the printer's name " + host + " is not known: " + ::gai_strerror(error));
+        throw BackendError("its name " + host + " is not known: " + ::gai_strerror(error));
     }
     const auto deadline = Clock::now() + timeout;
     int error = ETIMEDOUT;
@@ -79,7 +79,7 @@ PrinterLink::PrinterLink(const std::string& host, int port, std::chrono::millise
     }
     ::freeaddrinfo(found);
     if (socket_ < 0) {
-        throw BackendError("the printer cannot be reached: " + systemError(error));
+        throw BackendError("cannot be reached: " + systemError(error));
     }
     // Status requests are three bytes each and must go at once, not wait for more to send.
     const int on = 1;
@@ -102,7 +102,7 @@ bool PrinterLink::waitFor(short events, Clock::time_point deadline) {
             return true;
         }
         if (n < 0 && errno != EINTR) {
-            throw ConnectionLost("the connection to the printer failed: " + systemError(errno));
+            throw ConnectionLost("the connection failed: " + systemError(errno));
         }
     }
     return false;
@@ -114,15 +114,14 @@ void PrinterLink::send(std::string_view bytes, std::chrono::milliseconds stall) 
             if (stop_) {
                 return;
             }
-            throw BackendError("the printer took nothing for " + std::to_string(stall.count() / 1000) +
-                               " s");
+            throw BackendError("took nothing for " + std::to_string(stall.count() / 1000) + " s");
         }
         const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) {
                 continue;
             }
-            throw ConnectionLost("the printer closed the connection: " + systemError(errno));
+            throw ConnectionLost("closed the connection: " + systemError(errno));
         }
         bytes.remove_prefix(size_t(n));
     }
@@ -144,8 +143,8 @@ std::optional<std::uint8_t> PrinterLink::lastAnswer(int count, std::chrono::mill
             continue;
         }
         if (n <= 0) {
-            throw ConnectionLost(n == 0 ? std::string("the printer closed the connection")
-                                        : "the printer closed the connection: " + systemError(errno));
+            throw ConnectionLost(n == 0 ? std::string("closed the connection")
+                                        : "closed the connection: " + systemError(errno));
         }
         for (ssize_t i = 0; i < n; ++i) {
             if (PrinterStatus::isAnswer(buffer[i])) {

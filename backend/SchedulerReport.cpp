@@ -3,8 +3,9 @@
 #include <algorithm>
 
 const std::vector<std::string>& SchedulerReport::ownReasons() {
-    static const std::vector<std::string> own = {"media-empty-error", "media-low-report", "cover-open-error",
-                                                 "other-error",       "offline-report",   "connecting-to-device"};
+    static const std::vector<std::string> own = {"media-empty-error", "media-low-report",
+                                                 "cover-open-error",  "other-error",
+                                                 "offline-report",    "connecting-to-device"};
     return own;
 }
 
