@@ -1,9 +1,10 @@
 // The receipt printers' backend against the tests' loopback printer, without a scheduler: the device URI,
 // the wait while the printer cannot print, the ticket confirmed by an answer after it or tried again, a
 // printer that never answers, the cut-off ticket's half command cleared, and what the questions cost.
+#include "EscPosBackend.h"
+
 #include "BackendError.h"
 #include "DeviceAddress.h"
-#include "EscPosBackend.h"
 #include "EscPosEncoder.h"
 #include "EscPosSettings.h"
 #include "PrinterLink.h"
@@ -110,8 +111,8 @@ TEST(EscPosDeviceAddress, TheUriAndItsParameters) {
     EXPECT_TRUE(plain.statusRequests);
     EXPECT_EQ(plain.wait.count(), 0) << "waits as long as the printer cannot print";
 
-    const DeviceAddress all =
-        DeviceAddress::parse("escpos://grill.kitchen:9101/?status=off&answer=0.25&confirm=60&poll=5&wait=600");
+    const DeviceAddress all = DeviceAddress::parse(
+        "escpos://grill.kitchen:9101/?status=off&answer=0.25&confirm=60&poll=5&wait=600");
     EXPECT_EQ(all.name(), "grill.kitchen:9101");
     EXPECT_FALSE(all.statusRequests);
     EXPECT_EQ(all.answer.count(), 250);
@@ -120,15 +121,16 @@ TEST(EscPosDeviceAddress, TheUriAndItsParameters) {
     EXPECT_EQ(all.wait.count(), 600000);
     EXPECT_EQ(DeviceAddress::parse("escpos://[fe80::1]:9100").host, "fe80::1");
 
-    for (const char* bad : {"socket://192.168.1.50:9100", "escpos://", "escpos://:9100", "escpos://p:0",
-                            "escpos://p:65536", "escpos://p:", "escpos://p:91x", "escpos://p?poll=fast",
-                            "escpos://p?poll=-1", "escpos://p?answer=0", "escpos://p?status=maybe",
-                            "escpos://p?speed=1", "escpos://[::1"}) {
+    for (const char* bad :
+         {"socket://192.168.1.50:9100", "escpos://", "escpos://:9100", "escpos://p:0", "escpos://p:65536",
+          "escpos://p:", "escpos://p:91x", "escpos://p?poll=fast", "escpos://p?poll=-1",
+          "escpos://p?answer=0", "escpos://p?status=maybe", "escpos://p?speed=1", "escpos://[::1"}) {
         try {
             DeviceAddress::parse(bad);
             ADD_FAILURE() << bad << " was taken";
         } catch (const BackendError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("\"") + bad + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + bad + "\""), std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find("it takes escpos://HOST[:PORT]"), std::string::npos);
         }
     }
@@ -255,7 +257,9 @@ TEST(EscPosBackend, AnUnreachablePrinterIsWaitedForAndACancelEndsTheWait) {
 // definitions of the commands a ticket uses; the walk stops at a byte it does not know.
 QList<qsizetype> commandStarts(const QByteArray& bytes) {
     QList<qsizetype> starts;
-    const auto at = [&bytes](qsizetype i) { return i < bytes.size() ? uchar(bytes[i]) : 0; };
+    const auto at = [&bytes](qsizetype i) {
+        return i < bytes.size() ? uchar(bytes[i]) : 0;
+    };
     qsizetype i = 0;
     while (i < bytes.size()) {
         starts.append(i);
@@ -306,7 +310,8 @@ TEST(EscPosBackend, ATicketCutOffInABandIsSentAgainWholeAfterTheBandIsClosed) {
     const QByteArray uncleared = printer.jobs()[0] + job;
     EXPECT_FALSE(commandStarts(uncleared).contains(printer.jobs()[0].size()))
         << "the test's cut must fall inside a band";
-    EXPECT_EQ(commandStarts(stream.mid(resentAt)).size(), commandStarts(job).size() + 1) << "in step to the end";
+    EXPECT_EQ(commandStarts(stream.mid(resentAt)).size(), commandStarts(job).size() + 1)
+        << "in step to the end";
 }
 
 TEST(EscPosBackend, TheQuestionsCostLittleOnTheLoopback) {
