@@ -58,11 +58,14 @@ int main(int argc, char** argv) {
         return EscPosBackend::Done; // no discovery: printers are added by their address
     }
     if (argc == 3 && std::string(argv[1]) == "--status") {
+        DeviceAddress address;
         try {
-            std::fputs(EscPosBackend::describe(DeviceAddress::parse(argv[2]), stopping).c_str(), stdout);
+            address = DeviceAddress::parse(argv[2]);
+            std::fputs(EscPosBackend::describe(address, stopping).c_str(), stdout);
             return EscPosBackend::Done;
         } catch (const BackendError& e) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "%s%s\n",
+                         address.host.empty() ? "" : ("Printer " + address.name() + ": ").c_str(), e.what());
             return EscPosBackend::Failed;
         }
     }

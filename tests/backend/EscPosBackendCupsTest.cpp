@@ -97,7 +97,8 @@ TEST(EscPosBackendThroughTheScheduler, EachConditionOfThePrinter) {
              printer.escposUri(QStringLiteral("/?answer=0.5&poll=0.3&confirm=5")), QStringLiteral("-m"),
              QStringLiteral("raw"), QStringLiteral("-o"), QStringLiteral("printer-error-policy=retry-job")});
         const QString submitted =
-            run(QStringLiteral("lp"), {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), file});
+            run(QStringLiteral("lp"),
+                {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), file});
         ASSERT_TRUE(submitted.contains(QLatin1String("request id is"))) << submitted.toStdString();
 
         if (c.waits) {
@@ -127,7 +128,8 @@ TEST(EscPosBackendThroughTheScheduler, EachConditionOfThePrinter) {
             EXPECT_TRUE(printer.jobs()[0] == ticket) << "nothing before it";
         }
         const QString completed =
-            run(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
+            run(QStringLiteral("lpstat"),
+                {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
         EXPECT_FALSE(completed.trimmed().isEmpty());
         if (c.waits) {
             EXPECT_TRUE(waitFor([&] { return !reasons(queue).contains(QLatin1String(c.reason)); }, 5000))
