@@ -37,10 +37,12 @@ set(CPACK_PACKAGE_DESCRIPTION
  printers of its kitchen stations, and the late voids. Runs as the systemd service\
  veloria-printing-server once /etc/veloria/HKCU.reg holds the outlet's settings.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
-# Both the program and the unit, though the unit stays out of a plain cmake --install.
+# The program, the unit and the receipt printers' backend (backend/), though the unit and the backend stay
+# out of a plain cmake --install: they go to system folders outside the prefix.
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${PROJECT_BINARY_DIR};${PROJECT_NAME};program;/"
-  "${PROJECT_BINARY_DIR};${PROJECT_NAME};service;/")
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};service;/"
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};backend;/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Veloria printing server maintainers <root@localhost>")

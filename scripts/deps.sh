@@ -51,3 +51,15 @@ veloria_build_targets() {
   cmake -S "$VELORIA_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build "$dir" --parallel "$(nproc)" --target "$@"
 }
+
+# veloria_install_escpos_backend DIR: builds the receipt printers' backend in DIR and puts it where the
+# system's scheduler looks for backends, as the package does (mode 0755: it runs as lp), so that
+# add-kitchen-printer's escpos:// queues work on a machine without the package. The tests do not need it:
+# their private scheduler takes the backend they built (VELORIA_ESCPOS_BACKEND).
+veloria_install_escpos_backend() {
+  local dir=$1
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  cmake --build "$dir" --parallel "$(nproc)" --target escpos-backend
+  $sudo install -m 0755 -o root -g root "$dir/bin/escpos-backend" /usr/lib/cups/backend/escpos
+}

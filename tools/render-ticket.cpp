@@ -3,18 +3,22 @@
 // preview tickets with it; benchmarks and side-by-side comparisons run it.
 //
 //   render-ticket TEMPLATE --data FILE.json [--memo NAME=TEXT ...] (--pdf OUT | --png OUT [--dpi N] |
-//                 --escpos OUT [--dots N] [--dpi N] [--cut partial|full|none] [--feed N])
-//                 [--repeat N] [--now YYYY-MM-DDTHH:MM:SS]
+//                 --escpos OUT [--dots N] [--dpi N] [--cut CUT] [--feed ROWS | --feed-mm MM] [--trim MM|off]
+//                 [--beep N] [--beeper epson|escb|bell] [--band ROWS]) [--repeat N] [--now
+//                 YYYY-MM-DDTHH:MM:SS]
 //
 // --escpos writes the bytes a queue with those options (veloria-dots, veloria-dpi, veloria-cut,
-// veloria-feed; the same defaults) sends its printer for the ticket.
-// The JSON file maps adapter names to arrays of row objects (see TrpJsonData). --memo sets a memo's text
-// before preparing, as the program sets the void message ("\n" in TEXT starts a new line). --repeat N
-// loads, prepares and renders N times and prints the median milliseconds per ticket (a PDF is made in
-// memory every time and written to its file once, after the runs). --now fixes the date
-// and time the ticket shows. A PNG of a report with several pages writes pages 2.. as OUT-2.png, ...
-// Exit status: 0 rendered, 1 the template, data or output failed (error lines on standard error),
-// 2 wrong usage. Each page's paper size is printed ("page 1: 72.00 x 149.63 mm").
+// veloria-feed, veloria-feed-mm, veloria-trim, veloria-beep, veloria-beeper, veloria-band; the same values
+// and defaults) sends its printer for the ticket, and says how the ticket is fitted to the head as the
+// queue's log does. The JSON file maps adapter names to arrays of row objects (see TrpJsonData). --memo sets
+// a memo's text before preparing, as the program sets the void message ("\n" in TEXT starts a new line).
+// --repeat N loads, prepares and renders N times and prints the median milliseconds per ticket (a PDF is made
+// in memory every time and written to its file once, after the runs). --now fixes the date and time the
+// ticket shows. A PNG of a report with several pages writes pages 2.. as OUT-2.png, ... Exit status: 0
+// rendered, 1 the template, data or output failed (error lines on standard error), 2 wrong usage. Each page's
+// paper size is printed ("page 1: 72.00 x 149.63 mm").
+#include "DotCanvas.h"
+#include "EscPosEncoder.h"
 #include "EscPosSettings.h"
 #include "OutputFile.h"
 #include "PrintSpooler.h"
@@ -147,10 +151,25 @@ bool parse(const QStringList& arguments, Options* o) {
          QStringLiteral("N")},
         {QStringLiteral("dots"), QStringLiteral("ESC/POS: dots across the head (default 576)."),
          QStringLiteral("N")},
-        {QStringLiteral("cut"), QStringLiteral("ESC/POS: partial (default), full or none."),
+        {QStringLiteral("cut"),
+         QStringLiteral("ESC/POS: partial (default), full, partial-here, full-here or none."),
          QStringLiteral("CUT")},
-        {QStringLiteral("feed"), QStringLiteral("ESC/POS: dot rows fed before the cut (default 120)."),
+        {QStringLiteral("feed"), QStringLiteral("ESC/POS: dot rows fed before the cut."),
+         QStringLiteral("ROWS")},
+        {QStringLiteral("feed-mm"),
+         QStringLiteral("ESC/POS: millimetres fed before the cut (default 0; 15 for a "
+                        "cut here or none); wins over --feed."),
+         QStringLiteral("MM")},
+        {QStringLiteral("trim"),
+         QStringLiteral("ESC/POS: blank millimetres kept above and below (default 2), "
+                        "or off."),
+         QStringLiteral("MM")},
+        {QStringLiteral("beep"), QStringLiteral("ESC/POS: beeps before the ticket (default 0)."),
          QStringLiteral("N")},
+        {QStringLiteral("beeper"), QStringLiteral("ESC/POS: epson (default), escb or bell."),
+         QStringLiteral("KIND")},
+        {QStringLiteral("band"), QStringLiteral("ESC/POS: dot rows of one raster image (default 255)."),
+         QStringLiteral("ROWS")},
         {QStringLiteral("repeat"), QStringLiteral("Renders N times, prints the median ms."),
          QStringLiteral("N")},
         {QStringLiteral("now"), QStringLiteral("The date and time the ticket shows."), QStringLiteral("ISO")},
@@ -185,11 +204,11 @@ bool parse(const QStringList& arguments, Options* o) {
     }
     if (!o->escpos.isEmpty()) {
         // The queue's own rules, so that the tool takes exactly what a queue takes.
-        const QMap<QString, QString> options = {
-            {QStringLiteral("veloria-dots"), parser.value(QStringLiteral("dots"))},
-            {QStringLiteral("veloria-dpi"), parser.value(QStringLiteral("dpi"))},
-            {QStringLiteral("veloria-cut"), parser.value(QStringLiteral("cut"))},
-            {QStringLiteral("veloria-feed"), parser.value(QStringLiteral("feed"))}};
+        QMap<QString, QString> options;
+        for (const char* name : {"dots", "dpi", "cut", "feed", "feed-mm", "trim", "beep", "beeper", "band"}) {
+            options.insert(QStringLiteral("veloria-") + QLatin1String(name),
+                           parser.value(QLatin1String(name)));
+        }
         try {
             o->escposSettings =
                 EscPosSettings::fromQueueOptions(QStringLiteral("--escpos"), [&options](const char* name) {
@@ -274,6 +293,17 @@ int main(int argc, char** argv) {
         for (qsizetype i = 0; i < sizes.size(); ++i) {
             std::printf("page %lld: %.2f x %.2f mm\n", static_cast<long long>(i + 1), sizes[i].width(),
                         sizes[i].height());
+        }
+        if (!options.escpos.isEmpty() && !sizes.isEmpty()) {
+            const EscPosSettings& queue = options.escposSettings;
+            const SpoolPageSettings paper =
+                SpoolPageSettings::customPaper(sizes[0].width(), sizes[0].height(), false);
+            const QString fitting =
+                EscPosEncoder::fitting(QStringLiteral("--escpos"), sizes[0].width(),
+                                       DotCanvas::paperDots(paper, queue.dpi).width(), queue);
+            if (!fitting.isEmpty()) {
+                std::printf("%s\n", fitting.toUtf8().constData());
+            }
         }
         if (options.repeat > 1) {
             std::sort(millis.begin(), millis.end());

@@ -151,8 +151,8 @@ QImage TrpPageRenderer::renderImage(const TrpPreviewPages& pages, int index, dou
 namespace {
 
 // Page `index` drawn in dots at `dpi` as a print job draws it: the paper the driver is handed, the page's
-// corner on the paper's.
-std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, int dpi) {
+// corner on the paper's, no wider than `widest` dots (0: as wide as the paper).
+std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, int dpi, int widest = 0) {
     if (index < 0 || index >= pages.PageCount()) {
         throw TrpError(QStringLiteral("The report has no prepared page %1").arg(index + 1));
     }
@@ -160,7 +160,7 @@ std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, in
     auto canvas = std::make_unique<DotCanvas>(
         TrpCustomPrinter::paperSettings(s.PaperSize, s.Orientation == TrpPrintOrientation::poLandscape,
                                         s.PaperWidth, s.PaperHeight),
-        dpi);
+        dpi, widest);
     const double scale = dpi / 96.0;
     pages.DrawPage(index, canvas->painter(), scale, scale, 0, 0, true);
     return canvas;
@@ -168,8 +168,8 @@ std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, in
 
 } // namespace
 
-DotPage TrpPageRenderer::renderDots(const TrpPageSource& pages, int index, int dpi) {
-    return drawnInDots(pages, index, dpi)->finish();
+DotPage TrpPageRenderer::renderDots(const TrpPageSource& pages, int index, int dpi, int widest) {
+    return drawnInDots(pages, index, dpi, widest)->finish();
 }
 
 QByteArray TrpPageRenderer::escPosDocument(const TrpPageSource& pages, const EscPosSettings& settings) {
@@ -179,7 +179,7 @@ QByteArray TrpPageRenderer::escPosDocument(const TrpPageSource& pages, const Esc
     // Page by page as a print job encodes them: the dots go into the document as they are read back.
     EscPosEncoder encoder(settings);
     for (int i = 0; i < pages.PageCount(); ++i) {
-        const std::unique_ptr<DotCanvas> canvas = drawnInDots(pages, i, settings.dpi);
+        const std::unique_ptr<DotCanvas> canvas = drawnInDots(pages, i, settings.dpi, settings.dots);
         encoder.beginPage(canvas->width(), canvas->height());
         canvas->finishRows([&encoder](const uchar* dots) { encoder.addRow(dots); });
         encoder.endPage();

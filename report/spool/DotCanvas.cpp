@@ -54,7 +54,10 @@ private:
 
 } // namespace
 
-QSize DotCanvas::paperDots(const SpoolPageSettings& paper, int dpi) {
+namespace {
+
+// The paper's width and length in tenths of a millimetre, as it is drawn: upright.
+QSize paperTenths(const SpoolPageSettings& paper) {
     // The record carries width and length swapped for landscape: the sheet as it is drawn is upright.
     int width = paper.paperWidth;
     int length = paper.paperLength;
@@ -65,14 +68,43 @@ QSize DotCanvas::paperDots(const SpoolPageSettings& paper, int dpi) {
     } else if (paper.landscape) {
         std::swap(width, length);
     }
-    const auto dots = [dpi](int tenths) {
-        return std::max(1, static_cast<int>(std::ceil(tenths / 254.0 * dpi - 1e-6)));
-    };
-    return {dots(width), dots(length)};
+    return {width, length};
 }
 
-DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi) {
-    const QSize size = paperDots(paper, dpi);
+int wholeDots(double dots) {
+    return std::max(1, static_cast<int>(std::ceil(dots - 1e-6)));
+}
+
+} // namespace
+
+QSizeF DotCanvas::paperMillimetres(const SpoolPageSettings& paper) {
+    const QSize tenths = paperTenths(paper);
+    return {tenths.width() / 10.0, tenths.height() / 10.0};
+}
+
+QSize DotCanvas::paperDots(const SpoolPageSettings& paper, int dpi) {
+    const QSize tenths = paperTenths(paper);
+    return {wholeDots(tenths.width() / 254.0 * dpi), wholeDots(tenths.height() / 254.0 * dpi)};
+}
+
+double DotCanvas::scaleToFit(const SpoolPageSettings& paper, int dpi, int widest) {
+    if (widest <= 0 || paperDots(paper, dpi).width() <= widest) {
+        return 1;
+    }
+    // The paper's own width, not its dots rounded up, comes to the head's: its right edge on the last dot.
+    return widest / (paperTenths(paper).width() / 254.0 * dpi);
+}
+
+QSize DotCanvas::canvasDots(const SpoolPageSettings& paper, int dpi, int widest) {
+    const double scale = scaleToFit(paper, dpi, widest);
+    if (scale == 1) {
+        return paperDots(paper, dpi);
+    }
+    return {widest, wholeDots(paperTenths(paper).height() / 254.0 * dpi * scale)};
+}
+
+DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi, int widest) {
+    const QSize size = canvasDots(paper, dpi, widest);
     // Rows of whole 32-bit words, as Qt lays out its own images.
     const qsizetype bytesPerLine = (qsizetype(size.width()) + 3) / 4 * 4;
     bool white = false;
@@ -91,6 +123,9 @@ DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi) {
     painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
+    if (const double scale = scaleToFit(paper, dpi, widest); scale != 1) {
+        painter_.scale(scale, scale);
+    }
 }
 
 DotCanvas::~DotCanvas() {

@@ -16,8 +16,11 @@
 class DotCanvas {
 public:
     ~DotCanvas();
-    // A white page as large as the paper the settings name, at `dpi` dots per inch (rounded up).
-    DotCanvas(const SpoolPageSettings& paper, int dpi);
+    // A white page as large as the paper the settings name, at `dpi` dots per inch (rounded up). A paper
+    // wider than `widest` dots (0: any width goes) is drawn smaller, the whole page scaled alike to that
+    // width: its painter scales what is drawn, so text and rules are laid out as on the paper and drawn in
+    // whole dots at the smaller size.
+    DotCanvas(const SpoolPageSettings& paper, int dpi, int widest = 0);
     DotCanvas(const DotCanvas&) = delete;
     DotCanvas& operator=(const DotCanvas&) = delete;
 
@@ -30,8 +33,14 @@ public:
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
 
+    // The paper's size in millimetres, upright.
+    static QSizeF paperMillimetres(const SpoolPageSettings& paper);
     // The paper's size in dots at `dpi`, each side rounded up.
     static QSize paperDots(const SpoolPageSettings& paper, int dpi);
+    // What a paper is drawn at on a canvas at most `widest` dots wide: 1 when it fits.
+    static double scaleToFit(const SpoolPageSettings& paper, int dpi, int widest);
+    // The canvas's size for that paper: the paper's dots, or `widest` across and the length scaled alike.
+    static QSize canvasDots(const SpoolPageSettings& paper, int dpi, int widest);
 
 private:
     QImage image_;

@@ -1,6 +1,7 @@
 #include "EscPosEncoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -11,6 +12,12 @@ constexpr char Gs = 0x1D;
 void appendLittleEndian16(QByteArray& out, int value) {
     out.append(static_cast<char>(value & 0xFF));
     out.append(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void appendBytes(QByteArray& out, std::initializer_list<int> bytes) {
+    for (const int b : bytes) {
+        out.append(static_cast<char>(b));
+    }
 }
 
 // Copies a page row onto a head row `offset` dots from its left edge; dots beyond the head are dropped.
@@ -42,23 +49,48 @@ void placeRow(const uchar* source, int sourceBytes, uchar* head, int headBytes, 
     }
 }
 
-void appendFeedAndCut(QByteArray& out, const EscPosSettings& settings) {
-    // ESC J feeds at most 255 dot rows at a time.
-    for (int left = settings.feed; left > 0; left -= 255) {
-        out.append(Esc);
-        out.append('J');
-        out.append(static_cast<char>(std::min(left, 255)));
+// Every byte zero: the first is, and each equals the next (memcmp compares many bytes at a time).
+bool isBlank(const uchar* row, int bytes) {
+    return bytes == 0 || (row[0] == 0 && std::memcmp(row, row + 1, size_t(bytes - 1)) == 0);
+}
+
+// The kitchen's call, before the ticket prints.
+void appendCall(QByteArray& out, const EscPosSettings& settings) {
+    if (settings.beeps == 0) {
+        return;
     }
-    switch (settings.cut) {
+    switch (settings.beeper) {
+    case EscPosSettings::Beeper::Function48:
+        // Sound pattern 1, `beeps` times, one every 500 ms.
+        appendBytes(out, {Esc, '(', 'A', 4, 0, 48, 1, settings.beeps, 5});
+        break;
+    case EscPosSettings::Beeper::EscB:
+        // `beeps` beeps of 4 x 50 ms.
+        appendBytes(out, {Esc, 'B', settings.beeps, 4});
+        break;
+    case EscPosSettings::Beeper::DrawerBell:
+        // One pulse on drawer pin 2 a beep: 200 ms on, 200 ms off (units of 2 ms), long enough for a bell's
+        // striker and short of what a drawer's solenoid minds.
+        for (int i = 0; i < settings.beeps; ++i) {
+            appendBytes(out, {Esc, 'p', 0, 100, 100});
+        }
+        break;
+    }
+}
+
+void appendCut(QByteArray& out, EscPosSettings::Cut cut) {
+    switch (cut) {
     case EscPosSettings::Cut::Partial:
-        out.append(Gs);
-        out.append('V');
-        out.append('\x01');
+        appendBytes(out, {Gs, 'V', 66, 0});
         break;
     case EscPosSettings::Cut::Full:
-        out.append(Gs);
-        out.append('V');
-        out.append('\x00');
+        appendBytes(out, {Gs, 'V', 65, 0});
+        break;
+    case EscPosSettings::Cut::PartialHere:
+        appendBytes(out, {Gs, 'V', 1});
+        break;
+    case EscPosSettings::Cut::FullHere:
+        appendBytes(out, {Gs, 'V', 0});
         break;
     case EscPosSettings::Cut::None:
         break;
@@ -68,42 +100,82 @@ void appendFeedAndCut(QByteArray& out, const EscPosSettings& settings) {
 } // namespace
 
 EscPosEncoder::EscPosEncoder(const EscPosSettings& settings)
-    : settings_(settings), headBytes_(settings.dots / 8) {
+    : settings_(settings), headBytes_(settings.dots / 8),
+      margin_(settings.trim ? settings.rows(*settings.trim) : -1) {
     out_.append(Esc);
     out_.append('@');
+    appendCall(out_, settings_);
 }
 
 void EscPosEncoder::beginPage(int width, int height) {
     pageBytes_ = (width + 7) / 8;
-    pageHeight_ = height;
     offset_ = std::max(0, (settings_.dots - width) / 2);
-    row_ = 0;
-    band_ = nullptr;
+    pendingBlank_ = 0;
+    printed_ = false;
     // The whole page at once, so that its rows are written without the document growing under them.
-    out_.reserve(out_.size() + qsizetype(headBytes_) * height + 8 * (height / MaxBandRows + 1) +
-                 3 * (settings_.feed / 255 + 2));
+    const int rows = height + settings_.rows(settings_.feed);
+    out_.reserve(out_.size() + qsizetype(headBytes_) * rows + 8 * (rows / settings_.band + 1) + 8);
 }
 
 void EscPosEncoder::addRow(const uchar* dots) {
-    if (row_ % MaxBandRows == 0) {
-        const int rows = std::min(MaxBandRows, pageHeight_ - row_);
-        out_.append(Gs);
-        out_.append('v');
-        out_.append('0');
-        out_.append('\0');
-        appendLittleEndian16(out_, headBytes_);
-        appendLittleEndian16(out_, rows);
-        const qsizetype at = out_.size();
-        out_.resize(at + qsizetype(headBytes_) * rows);
-        band_ = reinterpret_cast<uchar*>(out_.data() + at);
+    if (margin_ >= 0) {
+        if (isBlank(dots, pageBytes_)) {
+            ++pendingBlank_;
+            return;
+        }
+        // Above the first printed row, only the margin of the blank rows is kept; between printed rows,
+        // every one.
+        appendBlankRows(printed_ ? pendingBlank_ : std::min(pendingBlank_, margin_));
+        pendingBlank_ = 0;
+        printed_ = true;
     }
-    placeRow(dots, pageBytes_, band_, headBytes_, offset_);
-    band_ += headBytes_;
-    ++row_;
+    appendRow(dots);
 }
 
 void EscPosEncoder::endPage() {
-    appendFeedAndCut(out_, settings_);
+    if (margin_ >= 0) {
+        appendBlankRows(std::min(pendingBlank_, margin_));
+        pendingBlank_ = 0;
+    }
+    appendBlankRows(settings_.rows(settings_.feed));
+    closeBand();
+    appendCut(out_, settings_.cut);
+}
+
+void EscPosEncoder::appendRow(const uchar* dots) {
+    if (band_ < 0 || bandRows_ == settings_.band) {
+        closeBand();
+        band_ = out_.size();
+        bandRows_ = 0;
+        appendBytes(out_, {Gs, 'v', '0', 0});
+        appendLittleEndian16(out_, headBytes_);
+        appendLittleEndian16(out_, 0); // the rows, once the band is complete
+    }
+    const qsizetype at = out_.size();
+    out_.resize(at + headBytes_);
+    auto* head = reinterpret_cast<uchar*>(out_.data() + at);
+    if (dots == nullptr) {
+        std::memset(head, 0, size_t(headBytes_));
+    } else {
+        placeRow(dots, pageBytes_, head, headBytes_, offset_);
+    }
+    ++bandRows_;
+}
+
+void EscPosEncoder::appendBlankRows(int count) {
+    for (int i = 0; i < count; ++i) {
+        appendRow(nullptr);
+    }
+}
+
+void EscPosEncoder::closeBand() {
+    if (band_ < 0) {
+        return;
+    }
+    out_[band_ + 6] = static_cast<char>(bandRows_ & 0xFF);
+    out_[band_ + 7] = static_cast<char>((bandRows_ >> 8) & 0xFF);
+    band_ = -1;
+    bandRows_ = 0;
 }
 
 QByteArray EscPosEncoder::encode(const QList<DotPage>& pages, const EscPosSettings& settings) {
@@ -118,7 +190,8 @@ QByteArray EscPosEncoder::encode(const QList<DotPage>& pages, const EscPosSettin
     return encoder.take();
 }
 
-QString EscPosEncoder::fitting(const QString& queue, int pageWidth, const EscPosSettings& settings) {
+QString EscPosEncoder::fitting(const QString& queue, double widthMm, int pageWidth,
+                               const EscPosSettings& settings) {
     if (pageWidth < settings.dots) {
         return QStringLiteral("Printer %1: tickets %2 dots wide are centred on its head of %3 dots")
             .arg(queue)
@@ -126,20 +199,18 @@ QString EscPosEncoder::fitting(const QString& queue, int pageWidth, const EscPos
             .arg(settings.dots);
     }
     if (pageWidth > settings.dots) {
-        return QStringLiteral(
-                   "Printer %1: tickets %2 dots wide are cut at its head's %3 dots; the right %4 dots do "
-                   "not print")
+        return QStringLiteral("Printer %1: tickets %2 mm wide are printed at %3 mm, the width of its head")
             .arg(queue)
-            .arg(pageWidth)
-            .arg(settings.dots)
-            .arg(pageWidth - settings.dots);
+            .arg(std::round(widthMm * 10) / 10)
+            .arg(std::round(settings.dots * 25.4 / settings.dpi * 10) / 10);
     }
     return {};
 }
 
 namespace {
 
-// Walks the document's commands; false at anything encode() does not write or that is cut short.
+// Walks the document's commands; false at anything the encoder does not write (or wrote in earlier
+// versions: ESC J) or that is cut short.
 bool walk(const QByteArray& d, int* firstWidth) {
     if (!d.startsWith("\x1b@")) {
         return false;
@@ -150,7 +221,9 @@ bool walk(const QByteArray& d, int* firstWidth) {
     };
     while (at < d.size()) {
         const qsizetype left = d.size() - at;
-        if (byte(at) == 0x1D && left >= 8 && d[at + 1] == 'v' && d[at + 2] == '0') {
+        const uchar first = byte(at);
+        const char second = left >= 2 ? d[at + 1] : '\0';
+        if (first == 0x1D && left >= 8 && second == 'v' && d[at + 2] == '0') {
             const qsizetype width = byte(at + 4) | (byte(at + 5) << 8);
             const qsizetype rows = byte(at + 6) | (byte(at + 7) << 8);
             if (width == 0 || rows == 0 || left - 8 < width * rows) {
@@ -160,10 +233,20 @@ bool walk(const QByteArray& d, int* firstWidth) {
                 *firstWidth = static_cast<int>(width * 8);
             }
             at += 8 + width * rows;
-        } else if (byte(at) == 0x1B && left >= 3 && d[at + 1] == 'J') {
+        } else if (first == 0x1D && left >= 3 && second == 'V' && byte(at + 2) <= 1) {
             at += 3;
-        } else if (byte(at) == 0x1D && left >= 3 && d[at + 1] == 'V' && byte(at + 2) <= 1) {
+        } else if (first == 0x1D && left >= 4 && second == 'V' &&
+                   (byte(at + 2) == 65 || byte(at + 2) == 66)) {
+            at += 4;
+        } else if (first == 0x1B && left >= 3 && second == 'J') {
             at += 3;
+        } else if (first == 0x1B && left >= 9 && second == '(' && d[at + 2] == 'A' && byte(at + 3) == 4 &&
+                   byte(at + 4) == 0) {
+            at += 9;
+        } else if (first == 0x1B && left >= 4 && second == 'B') {
+            at += 4;
+        } else if (first == 0x1B && left >= 5 && second == 'p') {
+            at += 5;
         } else {
             return false;
         }

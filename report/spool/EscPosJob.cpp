@@ -7,7 +7,11 @@ EscPosJob::EscPosJob(QString printer, EscPosSettings settings, Submit submit, Fi
       firstNotice_(std::move(firstNotice)), encoder_(settings_) {}
 
 void EscPosJob::beginPage(const SpoolPageSettings& settings) {
-    canvas_ = std::make_unique<DotCanvas>(settings, settings_.dpi);
+    // A ticket wider than the head is drawn at the head's width rather than losing its right-hand columns.
+    canvas_ = std::make_unique<DotCanvas>(settings, settings_.dpi, settings_.dots);
+    if (pages_ == 0) {
+        firstPaper_ = settings;
+    }
 }
 
 QPainter& EscPosJob::painter() {
@@ -22,9 +26,7 @@ void EscPosJob::endPage() {
     if (!canvas_) {
         return;
     }
-    if (pages_++ == 0) {
-        firstWidth_ = canvas_->width();
-    }
+    ++pages_;
     encoder_.beginPage(canvas_->width(), canvas_->height());
     canvas_->finishRows([this](const uchar* dots) { encoder_.addRow(dots); });
     encoder_.endPage();
@@ -39,7 +41,9 @@ void EscPosJob::finish() {
     QByteArray document = encoder_.take();
     queue_ = submit_(document);
     document_ = std::move(document);
-    const QString fitting = EscPosEncoder::fitting(printer_, firstWidth_, settings_);
+    const QString fitting =
+        EscPosEncoder::fitting(printer_, DotCanvas::paperMillimetres(firstPaper_).width(),
+                               DotCanvas::paperDots(firstPaper_, settings_.dpi).width(), settings_);
     if (!fitting.isEmpty() && firstNotice_ && firstNotice_(fitting)) {
         notice_ = fitting;
     }

@@ -9,8 +9,8 @@
 #include <memory>
 
 // A job for a receipt printer that takes ESC/POS: every page is drawn in the printer's dots at its
-// resolution (DotCanvas), encoded row by row as it is read back (EscPosEncoder), and the document is handed
-// on once the last page is done.
+// resolution, no wider than its head (DotCanvas), encoded row by row as it is read back (EscPosEncoder), and
+// the document is handed on once the last page is done.
 class EscPosJob final : public SpoolJob {
 public:
     // Hands the finished document to the queue and gives the queue's state as it took it; raises SpoolError
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<DotCanvas> canvas_;
     EscPosEncoder encoder_;
     int pages_ = 0;
-    int firstWidth_ = 0;
+    SpoolPageSettings firstPaper_;
     QByteArray document_;
     QueueState queue_ = QueueState::Ready;
     QString notice_;

@@ -2,6 +2,9 @@
 
 #include "PrintSpooler.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 [[noreturn]] void badOption(const QString& queue, const char* name, const QString& value, const char* takes) {
@@ -20,7 +23,22 @@ int wholeNumber(const QString& queue, const char* name, const QString& value, in
     return number;
 }
 
+// Millimetres in [0, high] to a tenth, or the option's error.
+double millimetres(const QString& queue, const char* name, const QString& value, double high,
+                   const char* takes) {
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok || !(number >= 0 && number <= high) || std::abs(number * 10 - std::round(number * 10)) > 1e-6) {
+        badOption(queue, name, value, takes);
+    }
+    return number;
+}
+
 } // namespace
+
+int EscPosSettings::rows(double millimetres) const {
+    return static_cast<int>(std::lround(millimetres / 25.4 * dpi));
+}
 
 EscPosSettings EscPosSettings::fromQueueOptions(const QString& queue,
                                                 const std::function<QString(const char*)>& option) {
@@ -36,19 +54,65 @@ EscPosSettings EscPosSettings::fromQueueOptions(const QString& queue,
                                    "the printer's dots per inch, a whole number from 72 to 600 (203 or 180)");
     }
     if (const QString cut = option("veloria-cut"); !cut.isEmpty()) {
-        if (cut == QStringLiteral("partial")) {
-            settings.cut = Cut::Partial;
-        } else if (cut == QStringLiteral("full")) {
-            settings.cut = Cut::Full;
-        } else if (cut == QStringLiteral("none")) {
-            settings.cut = Cut::None;
+        static const struct {
+            const char* name;
+            Cut cut;
+        } cuts[] = {{"partial", Cut::Partial},
+                    {"full", Cut::Full},
+                    {"partial-here", Cut::PartialHere},
+                    {"full-here", Cut::FullHere},
+                    {"none", Cut::None}};
+        const auto* known = std::find_if(std::begin(cuts), std::end(cuts),
+                                         [&cut](const auto& c) { return cut == QLatin1String(c.name); });
+        if (known == std::end(cuts)) {
+            badOption(queue, "veloria-cut", cut, "partial, full, partial-here, full-here or none");
+        }
+        settings.cut = known->cut;
+    }
+    // A cut at the cutter needs no feed of its own; the others leave the last line under the blade or the
+    // tear bar unless the paper is fed past it.
+    if (settings.cut == Cut::PartialHere || settings.cut == Cut::FullHere || settings.cut == Cut::None) {
+        settings.feed = FeedWithoutCutterFeed;
+    }
+    // veloria-feed has counted dot rows since the first receipt queues, and sites keep it in their
+    // scheduler's printers.conf: it keeps that meaning, at the queue's resolution. veloria-feed-mm says the
+    // same in millimetres and wins when a queue has both.
+    if (const QString feed = option("veloria-feed"); !feed.isEmpty()) {
+        const int rows = wholeNumber(queue, "veloria-feed", feed, 0, 1000, 1,
+                                     "the dot rows fed after the ticket, a whole number from 0 to 1000");
+        settings.feed = rows * 25.4 / settings.dpi;
+    }
+    if (const QString feed = option("veloria-feed-mm"); !feed.isEmpty()) {
+        settings.feed = millimetres(queue, "veloria-feed-mm", feed, 50,
+                                    "the millimetres of paper fed after the ticket, from 0 to 50");
+    }
+    if (const QString trim = option("veloria-trim"); !trim.isEmpty()) {
+        if (trim == QStringLiteral("off")) {
+            settings.trim.reset();
         } else {
-            badOption(queue, "veloria-cut", cut, "partial, full or none");
+            settings.trim = millimetres(queue, "veloria-trim", trim, 50,
+                                        "the millimetres of blank paper kept above and below the ticket, "
+                                        "from 0 to 50, or off");
         }
     }
-    if (const QString feed = option("veloria-feed"); !feed.isEmpty()) {
-        settings.feed = wholeNumber(queue, "veloria-feed", feed, 0, 1000, 1,
-                                    "the dot rows fed before the cut, a whole number from 0 to 1000");
+    if (const QString beeps = option("veloria-beep"); !beeps.isEmpty()) {
+        settings.beeps = wholeNumber(queue, "veloria-beep", beeps, 0, 9, 1,
+                                     "the beeps a ticket sounds, a whole number from 0 to 9");
+    }
+    if (const QString beeper = option("veloria-beeper"); !beeper.isEmpty()) {
+        if (beeper == QStringLiteral("epson")) {
+            settings.beeper = Beeper::Function48;
+        } else if (beeper == QStringLiteral("escb")) {
+            settings.beeper = Beeper::EscB;
+        } else if (beeper == QStringLiteral("bell")) {
+            settings.beeper = Beeper::DrawerBell;
+        } else {
+            badOption(queue, "veloria-beeper", beeper, "epson, escb or bell");
+        }
+    }
+    if (const QString band = option("veloria-band"); !band.isEmpty()) {
+        settings.band = wholeNumber(queue, "veloria-band", band, 1, 255, 1,
+                                    "the dot rows of one raster image, a whole number from 1 to 255");
     }
     return settings;
 }

@@ -2,26 +2,50 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
-// How a receipt printer's queue wants its tickets: the dots its head prints across, its resolution, the
-// cut after each ticket and the paper fed before it. The operator sets them on the queue in the print
-// scheduler (veloria-dots, veloria-dpi, veloria-cut, veloria-feed), where they outlast restarts.
+// How a receipt printer's queue wants its tickets: the dots its head prints across and its resolution, the
+// cut after each ticket and any paper fed before it, the blank paper kept around the print, the buzzer that
+// calls the kitchen and the height of the raster bands. The operator sets them on the queue in the print
+// scheduler (veloria-dots, veloria-dpi, veloria-cut, veloria-feed in dot rows or veloria-feed-mm,
+// veloria-trim, veloria-beep, veloria-beeper, veloria-band), where they outlast restarts.
 struct EscPosSettings {
-    enum class Cut { Partial, Full, None };
+    // Partial and Full feed the paper to the cutter and cut there (GS V 66 / GS V 65): the printer knows
+    // how far its blade sits above the head. PartialHere and FullHere cut where the paper stands (GS V 1 /
+    // GS V 0), for printers whose command set has only that cut; the feed then has to carry the last line
+    // past the blade.
+    enum class Cut { Partial, Full, PartialHere, FullHere, None };
+    // How the kitchen is called: the buzzer's ESC ( A function 48, the buzzer's ESC B, or a bell wired to
+    // the drawer port pulsed with ESC p.
+    enum class Beeper { Function48, EscB, DrawerBell };
 
     // 72 mm at 203 dpi: the printable width of an 80 mm head.
     static constexpr int DefaultDots = 576;
     static constexpr int DefaultDpi = 203;
-    // 15 mm at 203 dpi: on common 80 mm printers the cutter sits 12 to 15 mm above the print line, so the
-    // last printed line clears the blade with a little white below it.
-    static constexpr int DefaultFeed = 120;
+    // Paper fed after the print when the cut leaves the last line under the blade or the tear bar: on common
+    // printers the blade sits 12 to 15 mm above the print line.
+    static constexpr double FeedWithoutCutterFeed = 15;
+    static constexpr double DefaultTrim = 2;
+    // The tallest raster image sent in one command. A band's height goes in two bytes, but cheap printers
+    // read only the low one or keep no more than 255 rows of an image: 256 rows reach them as none at all.
+    // 255 keeps the high byte zero for every band and the fewest commands (each one a short pause in the
+    // paper's motion on some printers).
+    static constexpr int DefaultBand = 255;
 
     int dots = DefaultDots;
     int dpi = DefaultDpi;
     Cut cut = Cut::Partial;
-    int feed = DefaultFeed;
+    double feed = 0;                          // millimetres of blank paper after the print, before the cut
+    std::optional<double> trim = DefaultTrim; // millimetres of blank paper kept above and below the print;
+                                              // nothing: the page is sent as laid out
+    int beeps = 0;
+    Beeper beeper = Beeper::Function48;
+    int band = DefaultBand;
 
     bool operator==(const EscPosSettings&) const = default;
+
+    // The blank dot rows `millimetres` make at the head's resolution.
+    int rows(double millimetres) const;
 
     // Reads the settings from a queue's options (`option` gives an option's value, empty when it is not
     // set); an option not set keeps its default. A value the printer cannot be driven with raises

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,21 +71,31 @@ protected:
         return {};
     }
 
-    // Checks that `received` is the archived ticket's dots on the head, as one whole ESC/POS document.
-    void expectTheArchivedTicket(const QByteArray& received, int dots, int dpi, const QByteArray& tail) {
+    // Checks that `received` is the archived ticket as a head of `dots` at `dpi` prints it, as one whole
+    // ESC/POS document ending in `cut` (decoded): every column of the ticket where its own dots scaled to the
+    // head put it, and the dots the archive's pages give drawn for that head.
+    void expectTheArchivedTicket(const QByteArray& received, int dots, int dpi, const QStringList& cut) {
         const DecodedEscPos decoded = decodeEscPos(received);
         ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
         EXPECT_EQ(decoded.width, dots);
         for (const int rows : decoded.bandRows) {
-            EXPECT_LE(rows, EscPosEncoder::MaxBandRows);
+            EXPECT_LE(rows, 255);
         }
-        EXPECT_EQ(decoded.tail, tail);
+        EXPECT_EQ(decoded.after, cut);
+        EXPECT_EQ(decoded.printerUnitFeeds, 0);
         const TicketArchive::Entry entry = archivedFor(QStringLiteral("Pass"));
         EXPECT_TRUE(entry.documentFile.endsWith(QStringLiteral(".escpos")))
             << entry.documentFile.toStdString();
         EXPECT_EQ(bytesOf(entry.documentFile), received) << "the archive keeps what the printer received";
         const TrpStoredPages pages = bed.printedTickets().archive().pages(entry);
-        EXPECT_TRUE(decoded.dots == placedOnHead(TrpPageRenderer::renderDots(pages, 0, dpi), dots));
+        const DotPage ticket = TrpPageRenderer::renderDots(pages, 0, dpi);
+        const double scale = std::min(1.0, dots / (72 / 25.4 * dpi));
+        const int offset = std::max(0, (dots - ticket.width()) / 2);
+        const QString difference =
+            scaledLayoutDifference(decoded.dots, ticket, scale, offset, static_cast<int>(58 / 25.4 * dpi));
+        EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+        EXPECT_TRUE(printedRows(decoded.dots) ==
+                    printedRows(placedOnHead(TrpPageRenderer::renderDots(pages, 0, dpi, dots), dots)));
     }
 
     DispatchTestBed bed;
@@ -106,7 +117,7 @@ TEST_F(ReceiptPrinterThroughCups, AnOrderOnAReceiptPrinterAndAPdfPrinter) {
     ASSERT_EQ(printer.jobs().size(), 1);
     const QByteArray received = printer.jobs().front();
     EXPECT_TRUE(received.startsWith("\x1b@"));
-    expectTheArchivedTicket(received, 576, 203, QByteArray("\x1bJ\x78\x1dV\x01", 6));
+    expectTheArchivedTicket(received, 576, 203, {QStringLiteral("feed to the cutter, partial cut")});
 
     const QString pdf = newestJob(QStringLiteral("Kitchen"));
     EXPECT_TRUE(bytesOf(pdf).startsWith("%PDF-")) << "a queue without veloria-format keeps its PDFs";
@@ -146,31 +157,43 @@ TEST_F(ReceiptPrinterThroughCups, AnOrderOnAReceiptPrinterAndAPdfPrinter) {
     EXPECT_EQ(jobCount("Kitchen"), kitchenBefore + 1);
 }
 
-TEST_F(ReceiptPrinterThroughCups, TheQueuesHeadResolutionAndCut) {
+TEST_F(ReceiptPrinterThroughCups, TheQueuesHeadResolutionCutAndCall) {
     const struct {
         QStringList options;
         int dots;
         int dpi;
-        QByteArray tail;
+        QStringList call;
+        QStringList cut;
         const char* notice; // the log line the first ticket brings, once
     } cases[] = {
         {{QStringLiteral("veloria-dots-default=512"), QStringLiteral("veloria-cut-default=full")},
          512,
          203,
-         QByteArray("\x1bJ\x78\x1dV\x00", 6),
-         "Printer Pass: tickets 576 dots wide are cut at its head's 512 dots; the right 64 dots do not "
-         "print"},
+         {},
+         {QStringLiteral("feed to the cutter, full cut")},
+         "Printer Pass: tickets 72 mm wide are printed at 64.1 mm, the width of its head"},
         {{QStringLiteral("veloria-dots-default=384"), QStringLiteral("veloria-cut-default=none"),
-          QStringLiteral("veloria-feed-default=200")},
+          QStringLiteral("veloria-beep-default=2"), QStringLiteral("veloria-beeper-default=escb")},
          384,
          203,
-         QByteArray("\x1bJ\xc8", 3),
-         "Printer Pass: tickets 576 dots wide are cut at its head's 384 dots; the right 192 dots do not "
-         "print"},
-        {{QStringLiteral("veloria-dpi-default=180"), QStringLiteral("veloria-cut-default=partial")},
+         {QStringLiteral("buzzer: 2 beeps of 200 ms")},
+         {},
+         "Printer Pass: tickets 72 mm wide are printed at 48 mm, the width of its head"},
+        {{QStringLiteral("veloria-dots-default=384"), QStringLiteral("veloria-dpi-default=180"),
+          QStringLiteral("veloria-cut-default=partial-here"), QStringLiteral("veloria-trim-default=off"),
+          QStringLiteral("veloria-band-default=64"), QStringLiteral("veloria-beep-default=1"),
+          QStringLiteral("veloria-beeper-default=bell")},
+         384,
+         180,
+         {QStringLiteral("drawer pin 2: 200 ms on, 200 ms off")},
+         {QStringLiteral("partial cut here")},
+         "Printer Pass: tickets 72 mm wide are printed at 54.2 mm, the width of its head"},
+        {{QStringLiteral("veloria-dpi-default=180"), QStringLiteral("veloria-cut-default=partial"),
+          QStringLiteral("veloria-beep-default=3")},
          576,
          180,
-         QByteArray("\x1bJ\x78\x1dV\x01", 6),
+         {QStringLiteral("buzzer sound 1: 3 beeps, one every 500 ms")},
+         {QStringLiteral("feed to the cutter, partial cut")},
          "Printer Pass: tickets 511 dots wide are centred on its head of 576 dots"},
     };
     int number = 2000;
@@ -180,13 +203,14 @@ TEST_F(ReceiptPrinterThroughCups, TheQueuesHeadResolutionAndCut) {
         addReceiptQueue(printer, c.options);
         bed.panel.log.clear();
         for (int ticket = 0; ticket < 2; ++ticket) {
-            const qint64 order = bed.order(++number, {{burger, 1, {}}});
+            const qint64 order = bed.order(++number, {{burger, 1, {}}, {fries, 3, {}}});
             bed.queue(order);
             bed.cycle();
             ASSERT_TRUE(printer.waitForJobs(ticket + 1));
             EXPECT_EQ(bed.unprinted(order), 0);
         }
-        expectTheArchivedTicket(printer.jobs().back(), c.dots, c.dpi, c.tail);
+        expectTheArchivedTicket(printer.jobs().back(), c.dots, c.dpi, c.cut);
+        EXPECT_EQ(decodeEscPos(printer.jobs().back()).before, c.call) << "the call comes before the ticket";
         EXPECT_EQ(bed.logLines(QStringLiteral("Printer Pass:")).join(QLatin1Char('\n')).toStdString(),
                   c.notice)
             << "said once for the queue, not for every ticket";
@@ -195,28 +219,50 @@ TEST_F(ReceiptPrinterThroughCups, TheQueuesHeadResolutionAndCut) {
 }
 
 TEST_F(ReceiptPrinterThroughCups, ABadOptionFailsTheTicketAndKeepsTheOrderQueued) {
-    ReceiptPrinter printer;
-    addReceiptQueue(printer, {QStringLiteral("veloria-dots-default=80mm")});
-    const qint64 order = bed.order(1043, {{burger, 1, {}}});
-    bed.queue(order);
-    bed.cycle();
-    EXPECT_EQ(bed.unprinted(order), 1);
-    EXPECT_EQ(bed.queued(), 1);
-    const QStringList failed = bed.logLines(QStringLiteral("Failed"));
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed[0].contains(QStringLiteral(
-        "Printer \"Pass\": the queue option veloria-dots is \"80mm\"; it takes the dots a line prints "
-        "across, a multiple of 8 from 8 to 2048")))
-        << failed[0].toStdString();
-    QThread::msleep(300);
-    EXPECT_TRUE(printer.jobs().isEmpty());
+    const struct {
+        const char* option;
+        const char* value;
+        const char* takes;
+    } cases[] = {
+        {"veloria-dots", "80mm", "the dots a line prints across, a multiple of 8 from 8 to 2048"},
+        {"veloria-feed", "15mm", "the dot rows fed after the ticket, a whole number from 0 to 1000"},
+        {"veloria-feed-mm", "120", "the millimetres of paper fed after the ticket, from 0 to 50"},
+        {"veloria-trim", "on",
+         "the millimetres of blank paper kept above and below the ticket, from 0 to 50, or off"},
+        {"veloria-beep", "loud", "the beeps a ticket sounds, a whole number from 0 to 9"},
+        {"veloria-beeper", "horn", "epson, escb or bell"},
+        {"veloria-band", "256", "the dot rows of one raster image, a whole number from 1 to 255"},
+    };
+    int number = 1100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        ReceiptPrinter printer;
+        addReceiptQueue(
+            printer, {QStringLiteral("%1-default=%2").arg(QLatin1String(c.option), QLatin1String(c.value))});
+        bed.panel.log.clear();
+        const qint64 order = bed.order(++number, {{burger, 1, {}}});
+        bed.queue(order);
+        bed.cycle();
+        EXPECT_EQ(bed.unprinted(order), 1);
+        EXPECT_EQ(bed.queued(), 1);
+        const QStringList failed = bed.logLines(QStringLiteral("Failed"));
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_TRUE(failed[0].contains(
+            QStringLiteral("Printer \"Pass\": the queue option %1 is \"%2\"; it takes %3")
+                .arg(QLatin1String(c.option), QLatin1String(c.value), QLatin1String(c.takes))))
+            << failed[0].toStdString();
+        QThread::msleep(300);
+        EXPECT_TRUE(printer.jobs().isEmpty());
 
-    // Put right on the queue, the next cycle prints it.
-    runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Pass"), QStringLiteral("-o"),
-                                        QStringLiteral("veloria-dots-default=576")});
-    bed.cycle();
-    EXPECT_EQ(bed.unprinted(order), 0);
-    EXPECT_TRUE(printer.waitForJobs(1));
+        // Put right on the queue, the next cycle prints it.
+        runTool(QStringLiteral("lpadmin"),
+                {QStringLiteral("-p"), QStringLiteral("Pass"), QStringLiteral("-R"),
+                 QStringLiteral("%1-default").arg(QLatin1String(c.option))});
+        bed.cycle();
+        EXPECT_EQ(bed.unprinted(order), 0);
+        EXPECT_TRUE(printer.waitForJobs(1));
+        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QStringLiteral("Pass")});
+    }
 }
 
 TEST_F(ReceiptPrinterThroughCups, APrinterHangingUpInTheMiddleOfAJobGetsItAgain) {
@@ -240,7 +286,7 @@ TEST_F(ReceiptPrinterThroughCups, APrinterHangingUpInTheMiddleOfAJobGetsItAgain)
     const QList<QByteArray> jobs = printer.jobs();
     EXPECT_EQ(jobs[0].size(), 20000) << "the first connection ended where the printer hung up";
     EXPECT_TRUE(jobs[1].startsWith(jobs[0])) << "the retry starts again from ESC @";
-    expectTheArchivedTicket(jobs[1], 576, 203, QByteArray("\x1bJ\x78\x1dV\x01", 6));
+    expectTheArchivedTicket(jobs[1], 576, 203, {QStringLiteral("feed to the cutter, partial cut")});
     QThread::msleep(1500);
     EXPECT_EQ(printer.jobs().size(), 2) << "the whole job, once";
 }

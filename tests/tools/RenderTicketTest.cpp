@@ -1,3 +1,4 @@
+#include "EscPosDecoder.h"
 #include "EscPosSettings.h"
 #include "PdfFolderSpooler.h"
 #include "TrpEngine.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -143,7 +145,23 @@ TEST(RenderTicket, FailuresPrintTheErrorLinesAndExitNonZero) {
          KitchenTicket + QStringList{"--escpos", png, "--dots", "577"}, 2,
          "the queue option veloria-dots is \"577\""},
         {"a cut the printers do not know", KitchenTicket + QStringList{"--escpos", png, "--cut", "half"}, 2,
-         "the queue option veloria-cut is \"half\"; it takes partial, full or none"},
+         "the queue option veloria-cut is \"half\"; it takes partial, full, partial-here, full-here or none"},
+        {"a feed in millimetres given as dot rows",
+         KitchenTicket + QStringList{"--escpos", png, "--feed", "2.5"}, 2,
+         "the queue option veloria-feed is \"2.5\"; it takes the dot rows fed after the ticket"},
+        {"a feed in dot rows given as millimetres",
+         KitchenTicket + QStringList{"--escpos", png, "--feed-mm", "120"}, 2,
+         "the queue option veloria-feed-mm is \"120\"; it takes the millimetres of paper fed after the "
+         "ticket"},
+        {"a margin that is no length", KitchenTicket + QStringList{"--escpos", png, "--trim", "on"}, 2,
+         "the queue option veloria-trim is \"on\"; it takes the millimetres of blank paper kept"},
+        {"more beeps than a buzzer takes", KitchenTicket + QStringList{"--escpos", png, "--beep", "10"}, 2,
+         "the queue option veloria-beep is \"10\"; it takes the beeps a ticket sounds"},
+        {"a beeper not known", KitchenTicket + QStringList{"--escpos", png, "--beeper", "horn"}, 2,
+         "the queue option veloria-beeper is \"horn\"; it takes epson, escb or bell"},
+        {"a band taller than cheap printers take",
+         KitchenTicket + QStringList{"--escpos", png, "--band", "256"}, 2,
+         "the queue option veloria-band is \"256\"; it takes the dot rows of one raster image"},
         {"ESC/POS on a full device", KitchenTicket + QStringList{"--escpos", "/dev/full"}, 1,
          "Cannot write \"/dev/full\""},
     };
@@ -190,7 +208,9 @@ TEST(RenderTicket, EscPosIsWhatAReceiptPrintersQueueSends) {
     const ToolRun run = renderTicket(
         KitchenTicket + QStringList{QStringLiteral("--escpos"), out, QStringLiteral("--dots"),
                                     QStringLiteral("384"), QStringLiteral("--dpi"), QStringLiteral("180"),
-                                    QStringLiteral("--cut"), QStringLiteral("full")});
+                                    QStringLiteral("--cut"), QStringLiteral("full"), QStringLiteral("--feed"),
+                                    QStringLiteral("90"), QStringLiteral("--beep"), QStringLiteral("2"),
+                                    QStringLiteral("--beeper"), QStringLiteral("escb")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QFile rendered(out);
     ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
@@ -198,11 +218,67 @@ TEST(RenderTicket, EscPosIsWhatAReceiptPrintersQueueSends) {
     const PreparedKitchenTicket ticket;
     ASSERT_TRUE(ticket.prepared);
     TrpReport& report = *ticket.report;
-    const EscPosSettings queue{384, 180, EscPosSettings::Cut::Full, EscPosSettings::DefaultFeed};
+    EscPosSettings queue;
+    queue.dots = 384;
+    queue.dpi = 180;
+    queue.cut = EscPosSettings::Cut::Full;
+    queue.feed = 90 * 25.4 / 180; // dot rows, as the queue option counts them
+    queue.beeps = 2;
+    queue.beeper = EscPosSettings::Beeper::EscB;
     const QByteArray expected =
         TrpPageRenderer::escPosDocument(TrpPreviewPagesSource(report.PreviewPages()), queue);
     EXPECT_TRUE(rendered.readAll() == expected);
-    EXPECT_TRUE(expected.endsWith(QByteArray("\x1bJ\x78\x1dV\x00", 6)));
+    const DecodedEscPos decoded = decodeEscPos(expected);
+    EXPECT_EQ(decoded.before, QStringList{QStringLiteral("buzzer: 2 beeps of 200 ms")});
+    EXPECT_EQ(decoded.after, QStringList{QStringLiteral("feed to the cutter, full cut")});
+}
+
+// On every head, the whole ticket: drawn smaller on a head narrower than the paper, every column where the
+// ticket's own dots at the printer's resolution, scaled to the head, put it; cut at the blade.
+TEST(RenderTicket, EscPosOnEveryHeadKeepsEveryColumn) {
+    const PreparedKitchenTicket ticket;
+    ASSERT_TRUE(ticket.prepared);
+    const TrpPreviewPagesSource pages(ticket.report->PreviewPages());
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("ticket.escpos"));
+    const struct {
+        int dots;
+        int dpi;
+        const char* notice;
+    } heads[] = {
+        {576, 203, nullptr},
+        {512, 203, "Printer --escpos: tickets 72 mm wide are printed at 64.1 mm, the width of its head"},
+        {384, 203, "Printer --escpos: tickets 72 mm wide are printed at 48 mm, the width of its head"},
+        {576, 180, "Printer --escpos: tickets 511 dots wide are centred on its head of 576 dots"},
+        {512, 180, "Printer --escpos: tickets 511 dots wide are centred on its head of 512 dots"},
+        {384, 180, "Printer --escpos: tickets 72 mm wide are printed at 54.2 mm, the width of its head"},
+    };
+    for (const auto& h : heads) {
+        SCOPED_TRACE(testing::Message() << h.dots << " dots at " << h.dpi << " dpi");
+        const ToolRun run =
+            renderTicket(KitchenTicket + QStringList{QStringLiteral("--escpos"), out,
+                                                     QStringLiteral("--dots"), QString::number(h.dots),
+                                                     QStringLiteral("--dpi"), QString::number(h.dpi)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out.contains(QStringLiteral("Printer --escpos:")), h.notice != nullptr);
+        if (h.notice != nullptr) {
+            EXPECT_TRUE(run.out.contains(QLatin1String(h.notice))) << run.out.toStdString();
+        }
+        QFile rendered(out);
+        ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
+        const DecodedEscPos decoded = decodeEscPos(rendered.readAll());
+        ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+        EXPECT_EQ(decoded.width, h.dots);
+        EXPECT_EQ(decoded.after, QStringList{QStringLiteral("feed to the cutter, partial cut")});
+        EXPECT_EQ(decoded.printerUnitFeeds, 0);
+
+        const DotPage reference = TrpPageRenderer::renderDots(pages, 0, h.dpi);
+        const double scale = std::min(1.0, h.dots / (72 / 25.4 * h.dpi));
+        const int offset = std::max(0, (h.dots - reference.width()) / 2);
+        const QString difference = scaledLayoutDifference(decoded.dots, reference, scale, offset,
+                                                          static_cast<int>(58 / 25.4 * h.dpi));
+        EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+    }
 }
 
 } // namespace

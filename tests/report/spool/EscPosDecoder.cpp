@@ -1,6 +1,91 @@
 #include "EscPosDecoder.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What one command does, from its definition, and its length in bytes; 0 for a command not known.
+struct Command {
+    qsizetype length = 0;
+    QString does;
+    bool printerUnitFeed = false;
+};
+
+Command commandAt(const QByteArray& d, qsizetype i, int* verticalUnit) {
+    const auto at = [&d](qsizetype k) {
+        return static_cast<uchar>(d[k]);
+    };
+    const qsizetype left = d.size() - i;
+    if (left < 2) {
+        return {};
+    }
+    const uchar first = at(i);
+    const char second = d[i + 1];
+    // Feed n motion units: 1/y inch once GS P has set y, the printer's own unit before.
+    const auto feedUnits = [&verticalUnit](int n) {
+        return *verticalUnit > 0 ? QStringLiteral("%1/%2 inch").arg(n).arg(*verticalUnit)
+                                 : QStringLiteral("%1 printer units").arg(n);
+    };
+    if (first == 0x1B && second == 'J' && left >= 3) {
+        return {3, QStringLiteral("feed %1").arg(feedUnits(at(i + 2))), *verticalUnit == 0 && at(i + 2) > 0};
+    }
+    if (first == 0x1D && second == 'P' && left >= 4) {
+        // GS P x y: motion units 1/x and 1/y inch; 0 restores the printer's default.
+        *verticalUnit = at(i + 3);
+        return {4, QStringLiteral("motion units 1/%1, 1/%2 inch").arg(at(i + 2)).arg(at(i + 3))};
+    }
+    if (first == 0x1D && second == 'V' && left >= 3) {
+        const uchar m = at(i + 2);
+        // Function A: cut where the paper stands.
+        if (m == 0 || m == 48) {
+            return {3, QStringLiteral("full cut here")};
+        }
+        if (m == 1 || m == 49) {
+            return {3, QStringLiteral("partial cut here")};
+        }
+        // Function B: feed to the cutting position plus n motion units, then cut.
+        if ((m == 65 || m == 66) && left >= 4) {
+            const int n = at(i + 3);
+            const QString cut = m == 65 ? QStringLiteral("full") : QStringLiteral("partial");
+            return {4,
+                    n == 0 ? QStringLiteral("feed to the cutter, %1 cut").arg(cut)
+                           : QStringLiteral("feed to the cutter and %1, %2 cut").arg(feedUnits(n), cut),
+                    *verticalUnit == 0 && n > 0};
+        }
+        return {};
+    }
+    if (first == 0x1B && second == '(' && left >= 5 && d[i + 2] == 'A') {
+        // ESC ( A pL pH fn ...: function fn with pL + 256 pH parameter bytes; 48 beeps the buzzer: sound n, c
+        // beeps, a beep every t x 100 ms.
+        const qsizetype parameters = at(i + 3) | (at(i + 4) << 8);
+        if (left < 5 + parameters || parameters != 4 || at(i + 5) != 48) {
+            return {};
+        }
+        return {5 + parameters, QStringLiteral("buzzer sound %1: %2 beeps, one every %3 ms")
+                                    .arg(at(i + 6))
+                                    .arg(at(i + 7))
+                                    .arg(at(i + 8) * 100)};
+    }
+    if (first == 0x1B && second == 'B' && left >= 4) {
+        // ESC B n t: n beeps of t x 50 ms.
+        return {4, QStringLiteral("buzzer: %1 beeps of %2 ms").arg(at(i + 2)).arg(at(i + 3) * 50)};
+    }
+    if (first == 0x1B && second == 'p' && left >= 5) {
+        // ESC p m t1 t2: a pulse on drawer pin 2 (m 0 or 48) or 5 (m 1 or 49), t1 x 2 ms on, t2 x 2 ms off.
+        const uchar m = at(i + 2);
+        if (m != 0 && m != 1 && m != 48 && m != 49) {
+            return {};
+        }
+        return {5, QStringLiteral("drawer pin %1: %2 ms on, %3 ms off")
+                       .arg(m % 48 == 0 ? 2 : 5)
+                       .arg(at(i + 3) * 2)
+                       .arg(at(i + 4) * 2)};
+    }
+    return {};
+}
+
+} // namespace
 
 DecodedEscPos decodeEscPos(const QByteArray& d) {
     DecodedEscPos out;
@@ -17,8 +102,10 @@ DecodedEscPos decodeEscPos(const QByteArray& d) {
         int rows;
     };
     QList<Band> bands;
+    int verticalUnit = 0;
     qsizetype i = 2;
     qsizetype tailStart = 2;
+    QStringList commands; // since the last image
     while (i < d.size()) {
         if (at(i) == 0x1D && i + 8 <= d.size() && d[i + 1] == 'v' && d[i + 2] == '0') {
             if (at(i + 3) != 0) {
@@ -38,23 +125,37 @@ DecodedEscPos decodeEscPos(const QByteArray& d) {
                 out.error = QStringLiteral("an image cut short");
                 return out;
             }
-            if (!out.tail.isEmpty() || tailStart != i) {
-                out.error = QStringLiteral("commands between images");
+            if (bands.isEmpty()) {
+                out.before = commands;
+                out.head = d.mid(2, i - 2);
+            } else if (tailStart != i) {
+                out.error =
+                    QStringLiteral("commands between images: %1").arg(commands.join(QStringLiteral("; ")));
                 return out;
             }
+            commands.clear();
             bands.append({i + 8, rows});
             out.bandRows.append(rows);
             i += 8 + qsizetype(bytes) * rows;
             tailStart = i;
-        } else if ((at(i) == 0x1B && i + 3 <= d.size() && d[i + 1] == 'J') ||
-                   (at(i) == 0x1D && i + 3 <= d.size() && d[i + 1] == 'V')) {
-            i += 3;
-        } else {
+            continue;
+        }
+        const Command command = commandAt(d, i, &verticalUnit);
+        if (command.length == 0) {
             out.error = QStringLiteral("unknown byte 0x%1 at %2").arg(at(i), 2, 16, QLatin1Char('0')).arg(i);
             return out;
         }
+        commands.append(command.does);
+        out.printerUnitFeeds += command.printerUnitFeed;
+        i += command.length;
     }
-    out.tail = d.mid(tailStart);
+    if (bands.isEmpty()) {
+        out.before = commands;
+        out.head = d.mid(2);
+    } else {
+        out.after = commands;
+        out.tail = d.mid(tailStart);
+    }
     int height = 0;
     for (const Band& band : bands) {
         height += band.rows;
@@ -86,4 +187,134 @@ DotPage placedOnHead(const DotPage& page, int dots) {
         }
     }
     return head;
+}
+
+QList<QRect> inkRuns(const DotPage& page, int left, int right) {
+    QList<QRect> runs;
+    QRect run;
+    for (int y = 0; y < page.height(); ++y) {
+        int first = -1;
+        int last = -1;
+        for (int x = std::max(0, left); x < std::min(right, page.width()); ++x) {
+            if (page.dot(x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first < 0) {
+            if (!run.isNull()) {
+                runs.append(run);
+                run = QRect();
+            }
+            continue;
+        }
+        const QRect row(QPoint(first, y), QPoint(last, y));
+        run = run.isNull() ? row : run.united(row);
+    }
+    if (!run.isNull()) {
+        runs.append(run);
+    }
+    return runs;
+}
+
+DotPage printedRows(const DotPage& page) {
+    const QList<QRect> runs = inkRuns(page, 0, page.width());
+    if (runs.isEmpty()) {
+        return DotPage(page.width(), 0);
+    }
+    const int top = runs.front().top();
+    const int bottom = runs.back().bottom();
+    DotPage printed(page.width(), bottom - top + 1);
+    for (int y = top; y <= bottom; ++y) {
+        std::copy(page.row(y), page.row(y) + page.bytesPerRow(), printed.row(y - top));
+    }
+    return printed;
+}
+
+namespace {
+
+QList<bool> inkedColumns(const DotPage& page) {
+    QList<bool> inked(page.width(), false);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            inked[x] = inked[x] || page.dot(x, y);
+        }
+    }
+    return inked;
+}
+
+bool anyWithin(const QList<bool>& inked, double at, int tolerance) {
+    const int from = std::max(0, static_cast<int>(std::floor(at)) - tolerance);
+    const int to = std::min(static_cast<int>(inked.size()) - 1, static_cast<int>(std::ceil(at)) + tolerance);
+    for (int x = from; x <= to; ++x) {
+        if (inked[x]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString describe(const QRect& r) {
+    return QStringLiteral("%1..%2 x %3..%4").arg(r.left()).arg(r.right()).arg(r.top()).arg(r.bottom());
+}
+
+} // namespace
+
+QString scaledLayoutDifference(const DotPage& printed, const DotPage& reference, double scale, int offset,
+                               int fromColumn, int tolerance) {
+    const QList<bool> ours = inkedColumns(printed);
+    const QList<bool> theirs = inkedColumns(reference);
+    for (int x = 0; x < reference.width(); ++x) {
+        if (theirs[x] && !anyWithin(ours, (x + 0.5) * scale - 0.5 + offset, tolerance)) {
+            return QStringLiteral("the ticket's column %1 has ink and the head's column %2 none")
+                .arg(x)
+                .arg((x + 0.5) * scale - 0.5 + offset);
+        }
+    }
+    for (int x = 0; x < printed.width(); ++x) {
+        if (ours[x] &&
+            !anyWithin(theirs, (x - offset + 0.5) / scale - 0.5, static_cast<int>(tolerance / scale))) {
+            return QStringLiteral("the head's column %1 has ink the ticket has not").arg(x);
+        }
+    }
+    const QList<QRect> whole = inkRuns(reference, 0, reference.width());
+    const QList<QRect> printedWhole = inkRuns(printed, 0, printed.width());
+    if (whole.isEmpty() || printedWhole.isEmpty()) {
+        return whole.isEmpty() == printedWhole.isEmpty() ? QString() : QStringLiteral("one of them is blank");
+    }
+    // Blank rows above the print may have been left out: the first printed rows meet.
+    const double down = printedWhole.front().top() - whole.front().top() * scale;
+    const QList<QRect> expected = inkRuns(reference, fromColumn, reference.width());
+    // The same columns of the head: a rule running through the column's edge is cut there in both.
+    const QList<QRect> found =
+        inkRuns(printed, static_cast<int>(std::lround(fromColumn * scale)) + offset, printed.width());
+    QStringList expectedText;
+    QStringList foundText;
+    bool agree = expected.size() == found.size();
+    for (qsizetype i = 0; i < std::max(expected.size(), found.size()); ++i) {
+        if (i < expected.size()) {
+            const QRect& e = expected[i];
+            const QRect scaled(QPoint(static_cast<int>(std::lround(e.left() * scale)) + offset,
+                                      static_cast<int>(std::lround(e.top() * scale + down))),
+                               QPoint(static_cast<int>(std::lround((e.right() + 1) * scale - 1)) + offset,
+                                      static_cast<int>(std::lround((e.bottom() + 1) * scale - 1 + down))));
+            expectedText.append(describe(scaled));
+            if (i < found.size()) {
+                const QRect& f = found[i];
+                agree = agree && std::abs(f.left() - scaled.left()) <= tolerance &&
+                        std::abs(f.right() - scaled.right()) <= tolerance &&
+                        std::abs(f.top() - scaled.top()) <= tolerance &&
+                        std::abs(f.bottom() - scaled.bottom()) <= tolerance;
+            }
+        }
+        if (i < found.size()) {
+            foundText.append(describe(found[i]));
+        }
+    }
+    if (!agree) {
+        return QStringLiteral("right of column %1, the ink expected at %2 is at %3")
+            .arg(fromColumn)
+            .arg(expectedText.join(QStringLiteral(", ")), foundText.join(QStringLiteral(", ")));
+    }
+    return {};
 }

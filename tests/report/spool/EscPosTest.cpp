@@ -1,6 +1,6 @@
 // The ESC/POS raster of tickets without a printer: the queue options read, pages of dots placed on heads of
-// every width, the feed and the cut, and real kitchen tickets drawn at the printers' resolutions read back
-// dot for dot by a decoder of the tests' own.
+// every width in bands, the cut and the feed, the blank paper left out, the kitchen's call, and real kitchen
+// tickets drawn at the printers' resolutions and widths read back by a decoder of the tests' own.
 #include "DotCanvas.h"
 #include "EscPosDecoder.h"
 #include "EscPosEncoder.h"
@@ -15,7 +15,10 @@
 
 #include <QMap>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -28,13 +31,66 @@ EscPosSettings settingsOf(const Options& options) {
 
 TEST(EscPosQueueOptions, ValuesTheOperatorSets) {
     EXPECT_EQ(settingsOf({}), EscPosSettings{}) << "no option: an 80 mm head at 203 dpi";
-    const EscPosSettings narrow = settingsOf({{QStringLiteral("veloria-dots"), QStringLiteral("384")},
-                                              {QStringLiteral("veloria-dpi"), QStringLiteral("180")},
-                                              {QStringLiteral("veloria-cut"), QStringLiteral("none")},
-                                              {QStringLiteral("veloria-feed"), QStringLiteral("0")}});
-    EXPECT_EQ(narrow, (EscPosSettings{384, 180, EscPosSettings::Cut::None, 0}));
-    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-cut"), QStringLiteral("full")}}).cut,
-              EscPosSettings::Cut::Full);
+    EscPosSettings narrow;
+    narrow.dots = 384;
+    narrow.dpi = 180;
+    narrow.cut = EscPosSettings::Cut::Full;
+    narrow.feed = 2.5;
+    narrow.trim.reset();
+    narrow.beeps = 3;
+    narrow.beeper = EscPosSettings::Beeper::DrawerBell;
+    narrow.band = 24;
+    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-dots"), QStringLiteral("384")},
+                          {QStringLiteral("veloria-dpi"), QStringLiteral("180")},
+                          {QStringLiteral("veloria-cut"), QStringLiteral("full")},
+                          {QStringLiteral("veloria-feed-mm"), QStringLiteral("2.5")},
+                          {QStringLiteral("veloria-trim"), QStringLiteral("off")},
+                          {QStringLiteral("veloria-beep"), QStringLiteral("3")},
+                          {QStringLiteral("veloria-beeper"), QStringLiteral("bell")},
+                          {QStringLiteral("veloria-band"), QStringLiteral("24")}}),
+              narrow);
+
+    // A cut at the cutter feeds the paper there itself; a cut where the paper stands, or none, needs the
+    // last line carried past the blade or the tear bar unless the operator says otherwise. veloria-feed
+    // counts dot rows, as queues stored before millimetres came keep it, at any resolution; veloria-feed-mm
+    // counts millimetres and wins.
+    const struct {
+        const char* cut;
+        const char* dpi;
+        const char* feed;
+        const char* feedMm;
+        EscPosSettings::Cut expected;
+        int fedRows;
+    } cuts[] = {
+        {"partial", "", "", "", EscPosSettings::Cut::Partial, 0},
+        {"full", "", "", "", EscPosSettings::Cut::Full, 0},
+        {"partial-here", "", "", "", EscPosSettings::Cut::PartialHere, 120},
+        {"full-here", "180", "", "", EscPosSettings::Cut::FullHere, 106},
+        {"none", "", "", "", EscPosSettings::Cut::None, 120},
+        {"none", "", "0", "", EscPosSettings::Cut::None, 0},
+        {"none", "", "", "0", EscPosSettings::Cut::None, 0},
+        {"full-here", "", "", "12.5", EscPosSettings::Cut::FullHere, 100},
+        {"partial", "", "120", "", EscPosSettings::Cut::Partial, 120}, // the default of queues made before
+        {"partial-here", "180", "120", "", EscPosSettings::Cut::PartialHere, 120},
+        {"none", "", "1000", "", EscPosSettings::Cut::None, 1000},
+        {"partial-here", "", "120", "5", EscPosSettings::Cut::PartialHere, 40},
+        {"partial-here", "", "120", "0", EscPosSettings::Cut::PartialHere, 0},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(testing::Message()
+                     << c.cut << " dpi=" << c.dpi << " feed=" << c.feed << " feed-mm=" << c.feedMm);
+        const EscPosSettings s = settingsOf({{QStringLiteral("veloria-cut"), QLatin1String(c.cut)},
+                                             {QStringLiteral("veloria-dpi"), QLatin1String(c.dpi)},
+                                             {QStringLiteral("veloria-feed"), QLatin1String(c.feed)},
+                                             {QStringLiteral("veloria-feed-mm"), QLatin1String(c.feedMm)}});
+        EXPECT_EQ(s.cut, c.expected);
+        EXPECT_EQ(s.rows(s.feed), c.fedRows);
+    }
+    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-trim"), QStringLiteral("0")}}).trim, 0.0);
+    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-beeper"), QStringLiteral("epson")}}).beeper,
+              EscPosSettings::Beeper::Function48);
+    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-beeper"), QStringLiteral("escb")}}).beeper,
+              EscPosSettings::Beeper::EscB);
 
     const auto language = [](const QString& value) {
         return printerLanguageOf(QStringLiteral("Grill"), [&value](const char*) { return value; });
@@ -58,10 +114,27 @@ TEST(EscPosQueueOptions, EachBadValueNamesTheQueueAndTheOption) {
         {"veloria-dots", "4096", nullptr},
         {"veloria-dpi", "0", "the printer's dots per inch, a whole number from 72 to 600 (203 or 180)"},
         {"veloria-dpi", "203dpi", nullptr},
-        {"veloria-cut", "half", "partial, full or none"},
+        {"veloria-cut", "half", "partial, full, partial-here, full-here or none"},
         {"veloria-cut", "Partial", nullptr}, // the scheduler keeps values as typed
-        {"veloria-feed", "-1", "the dot rows fed before the cut, a whole number from 0 to 1000"},
+        {"veloria-feed", "-1", "the dot rows fed after the ticket, a whole number from 0 to 1000"},
         {"veloria-feed", "1001", nullptr},
+        {"veloria-feed", "2.5", nullptr}, // millimetres belong in veloria-feed-mm
+        {"veloria-feed", "15mm", nullptr},
+        {"veloria-feed-mm", "-1", "the millimetres of paper fed after the ticket, from 0 to 50"},
+        {"veloria-feed-mm", "120", nullptr}, // dot rows, as veloria-feed takes them: far too much paper
+        {"veloria-feed-mm", "5mm", nullptr},
+        {"veloria-feed-mm", "1.25", nullptr},
+        {"veloria-trim", "on",
+         "the millimetres of blank paper kept above and below the ticket, from 0 to 50, or off"},
+        {"veloria-trim", "-2", nullptr},
+        {"veloria-trim", "nan", nullptr},
+        {"veloria-beep", "10", "the beeps a ticket sounds, a whole number from 0 to 9"},
+        {"veloria-beep", "-1", nullptr},
+        {"veloria-beep", "two", nullptr},
+        {"veloria-beeper", "loud", "epson, escb or bell"},
+        {"veloria-beeper", "ESCB", nullptr},
+        {"veloria-band", "0", "the dot rows of one raster image, a whole number from 1 to 255"},
+        {"veloria-band", "256", nullptr},
     };
     QString takes;
     for (const auto& c : cases) {
@@ -104,56 +177,167 @@ DotPage patterned(int width, int height) {
     return page;
 }
 
-TEST(EscPosEncoding, PagesOnHeadsOfEveryWidth) {
+EscPosSettings untrimmed(int dots = EscPosSettings::DefaultDots) {
+    EscPosSettings settings;
+    settings.dots = dots;
+    settings.trim.reset();
+    return settings;
+}
+
+TEST(EscPosEncoding, PagesOnHeadsOfEveryWidthInBands) {
     const struct {
         int pageWidth;
         int dots;
+        int band;
+        QList<int> bandRows;
     } cases[] = {
-        {576, 576}, // the 72 mm ticket at 203 dpi fills an 80 mm head
-        {511, 576}, // the same ticket at 180 dpi: centred, 32 dots each side, not on a byte boundary
-        {576, 512}, // cut: the right 64 dots do not print
-        {576, 384}, // a 58 mm head
-        {384, 576}, // a 58 mm ticket centred on an 80 mm head, on a byte boundary
-        {13, 16},   // an odd shift inside one byte
+        {576, 576, 255, {255, 255, 90}},    // the 72 mm ticket at 203 dpi fills an 80 mm head
+        {511, 576, 255, {255, 255, 90}},    // the same at 180 dpi: centred, 32 dots each side, not on a byte
+        {384, 576, 255, {255, 255, 90}},    // a 58 mm ticket centred on an 80 mm head, on a byte boundary
+        {13, 16, 255, {255, 255, 90}},      // an odd shift inside one byte
+        {576, 576, 24, QList<int>(25, 24)}, // a band the operator chose
+        {576, 576, 1, QList<int>(600, 1)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.pageWidth << " dots on a head of " << c.dots);
+        SCOPED_TRACE(testing::Message()
+                     << c.pageWidth << " dots on a head of " << c.dots << ", bands of " << c.band);
         const DotPage page = patterned(c.pageWidth, 600);
-        EscPosSettings settings;
-        settings.dots = c.dots;
+        EscPosSettings settings = untrimmed(c.dots);
+        settings.band = c.band;
         const DecodedEscPos decoded = decodeEscPos(EscPosEncoder::encode({page}, settings));
         ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
         EXPECT_EQ(decoded.width, c.dots);
-        EXPECT_EQ(decoded.bandRows, (QList<int>{256, 256, 88}));
+        EXPECT_EQ(decoded.bandRows, c.bandRows);
         EXPECT_TRUE(decoded.dots == placedOnHead(page, c.dots));
     }
 }
 
-TEST(EscPosEncoding, FeedAndCutAfterEachPage) {
+TEST(EscPosEncoding, TheCutWhereTheBladeIsAndTheFeedInDots) {
+    // The feed goes as blank dot rows, so its length is the head's whatever the printer's motion unit; the
+    // cut at the cutter needs none.
     const struct {
         EscPosSettings::Cut cut;
-        int feed;
+        double feed;
+        int dpi;
+        int fedRows;
+        const char* does;
         QByteArray tail;
     } cases[] = {
-        {EscPosSettings::Cut::Partial, 120, QByteArray("\x1bJ\x78\x1dV\x01", 6)},
-        {EscPosSettings::Cut::Full, 120, QByteArray("\x1bJ\x78\x1dV\x00", 6)},
-        {EscPosSettings::Cut::None, 120, QByteArray("\x1bJ\x78", 3)},
-        {EscPosSettings::Cut::Partial, 0, QByteArray("\x1dV\x01", 3)},
-        // ESC J feeds at most 255 rows at a time.
-        {EscPosSettings::Cut::Partial, 300, QByteArray("\x1bJ\xff\x1bJ\x2d\x1dV\x01", 9)},
+        {EscPosSettings::Cut::Partial, 0, 203, 0, "feed to the cutter, partial cut",
+         QByteArray("\x1dV\x42\x00", 4)},
+        {EscPosSettings::Cut::Full, 0, 203, 0, "feed to the cutter, full cut",
+         QByteArray("\x1dV\x41\x00", 4)},
+        {EscPosSettings::Cut::PartialHere, 15, 203, 120, "partial cut here", QByteArray("\x1dV\x01", 3)},
+        {EscPosSettings::Cut::FullHere, 15, 180, 106, "full cut here", QByteArray("\x1dV\x00", 3)},
+        {EscPosSettings::Cut::Partial, 5, 203, 40, "feed to the cutter, partial cut",
+         QByteArray("\x1dV\x42\x00", 4)},
+        {EscPosSettings::Cut::None, 15, 203, 120, nullptr, QByteArray()},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.does ? c.does : "no cut") << ", " << c.feed << " mm fed at " << c.dpi);
         EscPosSettings settings;
         settings.cut = c.cut;
         settings.feed = c.feed;
-        const QByteArray document =
-            EscPosEncoder::encode({patterned(576, 10), patterned(576, 300)}, settings);
-        EXPECT_TRUE(document.endsWith(c.tail)) << c.feed;
-        EXPECT_EQ(document.count(c.tail), 2) << "each page is cut off on its own";
+        settings.dpi = c.dpi;
+        const QByteArray document = EscPosEncoder::encode({patterned(576, 300)}, settings);
+        const DecodedEscPos decoded = decodeEscPos(document);
+        ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+        EXPECT_EQ(decoded.after, c.does ? QStringList{QLatin1String(c.does)} : QStringList());
+        EXPECT_EQ(decoded.tail, c.tail);
+        EXPECT_EQ(decoded.printerUnitFeeds, 0);
+        EXPECT_EQ(decoded.dots.height(), 300 + c.fedRows) << "the page has ink to its last row";
+        EXPECT_TRUE(inkRuns(decoded.dots, 0, 576).back().bottom() == 299);
+
+        // Each page of a document is cut off on its own; an archived copy cut short is told.
+        const QByteArray two = EscPosEncoder::encode({patterned(576, 10), patterned(576, 300)}, settings);
+        if (!c.tail.isEmpty()) {
+            EXPECT_EQ(two.count(c.tail), 2);
+        }
+        EXPECT_TRUE(EscPosEncoder::isWholeDocument(two));
+        EXPECT_FALSE(EscPosEncoder::isWholeDocument(two.left(two.size() - c.tail.size() - 1)));
+        EXPECT_EQ(EscPosEncoder::headDots(two), 576);
+    }
+    // Documents archived before keep their feed and cut, and are still whole for a reprint.
+    const QByteArray earlier = QByteArray("\x1b@\x1dv0\x00\x48\x00\x01\x00", 10) + QByteArray(72, '\0') +
+                               QByteArray("\x1bJ\x78\x1dV\x01", 6);
+    EXPECT_TRUE(EscPosEncoder::isWholeDocument(earlier));
+}
+
+TEST(EscPosEncoding, BlankPaperAboveAndBelowThePrintIsNotSent) {
+    // 100 blank rows, a printed row, 60 blank, a printed row, 300 blank: the blank rows inside are the
+    // ticket's; those outside are kept up to the margin.
+    DotPage page(576, 462);
+    for (int x = 0; x < 576; x += 2) {
+        page.setDot(x, 100);
+        page.setDot(x + 1, 161);
+    }
+    const struct {
+        std::optional<double> trim;
+        int dpi;
+        int above;
+        int below;
+    } cases[] = {
+        {2.0, 203, 16, 16},
+        {2.0, 180, 14, 14},
+        {0.0, 203, 0, 0},
+        {20.0, 203, 100, 160}, // more than the blank rows above: all of them
+        {std::nullopt, 203, 100, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.trim ? *c.trim : -1) << " mm kept at " << c.dpi << " dpi");
+        EscPosSettings settings;
+        settings.trim = c.trim;
+        settings.dpi = c.dpi;
+        const DecodedEscPos decoded = decodeEscPos(EscPosEncoder::encode({page}, settings));
+        ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+        EXPECT_EQ(decoded.dots.height(), c.above + 62 + c.below);
+        const QList<QRect> runs = inkRuns(decoded.dots, 0, 576);
+        ASSERT_EQ(runs.size(), 2);
+        EXPECT_EQ(runs[0].top(), c.above);
+        EXPECT_EQ(runs[1].top(), c.above + 61);
+        EXPECT_TRUE(printedRows(decoded.dots) == printedRows(page)) << "only blank rows differ";
+    }
+    // A page with nothing printed is its margin of paper.
+    EscPosSettings settings;
+    EXPECT_EQ(decodeEscPos(EscPosEncoder::encode({DotPage(576, 400)}, settings)).dots.height(), 16);
+}
+
+TEST(EscPosEncoding, TheKitchenIsCalledBeforeTheTicketPrints) {
+    const struct {
+        int beeps;
+        EscPosSettings::Beeper beeper;
+        QStringList does;
+        QByteArray bytes;
+    } cases[] = {
+        {0, EscPosSettings::Beeper::Function48, {}, {}},
+        {3,
+         EscPosSettings::Beeper::Function48,
+         {QStringLiteral("buzzer sound 1: 3 beeps, one every 500 ms")},
+         QByteArray("\x1b(A\x04\x00\x30\x01\x03\x05", 9)},
+        {2,
+         EscPosSettings::Beeper::EscB,
+         {QStringLiteral("buzzer: 2 beeps of 200 ms")},
+         QByteArray("\x1b"
+                    "B\x02\x04",
+                    4)},
+        {2,
+         EscPosSettings::Beeper::DrawerBell,
+         {QStringLiteral("drawer pin 2: 200 ms on, 200 ms off"),
+          QStringLiteral("drawer pin 2: 200 ms on, 200 ms off")},
+         QByteArray("\x1bp\x00\x64\x64\x1bp\x00\x64\x64", 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.beeps << " beeps, kind " << int(c.beeper));
+        EscPosSettings settings;
+        settings.beeps = c.beeps;
+        settings.beeper = c.beeper;
+        const QByteArray document = EscPosEncoder::encode({patterned(576, 30)}, settings);
+        const DecodedEscPos decoded = decodeEscPos(document);
+        ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+        EXPECT_EQ(decoded.before, c.does);
+        EXPECT_EQ(decoded.head, c.bytes);
         EXPECT_TRUE(EscPosEncoder::isWholeDocument(document));
-        EXPECT_FALSE(EscPosEncoder::isWholeDocument(document.left(document.size() - c.tail.size() - 1)))
-            << "a copy cut short inside the last image";
-        EXPECT_EQ(EscPosEncoder::headDots(document), 576);
     }
 }
 
@@ -169,37 +353,103 @@ protected:
     std::unique_ptr<TrpPreviewPagesSource> source;
 };
 
-TEST_F(KitchenTicketDots, TheDocumentIsTheTicketsDotsOnEveryHead) {
+// The rules across a page at least `length` dots long and unbroken: groups of adjacent rows that hold such a
+// run of ink.
+int unbrokenRules(const DotPage& page, int length) {
+    int rules = 0;
+    bool inRule = false;
+    for (int y = 0; y < page.height(); ++y) {
+        int run = 0;
+        int longest = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            run = page.dot(x, y) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        rules += longest >= length && !inRule;
+        inRule = longest >= length;
+    }
+    return rules;
+}
+
+TEST_F(KitchenTicketDots, EveryColumnOnEveryHead) {
+    // The 72 mm ticket's quantity column sits at about 59 to 71 mm: a head narrower than the ticket prints
+    // the whole ticket smaller, every column where the ticket's own dots scaled to the head put it.
     prepare(5);
     const struct {
         int dots;
         int dpi;
         int ticketWidth; // 72 mm at that resolution, rounded up
-    } cases[] = {{576, 203, 576}, {512, 203, 576}, {384, 203, 576},
-                 {576, 180, 511}, {512, 180, 511}, {384, 180, 511}};
+        double scale;    // the ticket on the head
+        int offset;
+    } cases[] = {{576, 203, 576, 1, 0},
+                 {512, 203, 576, 512 / (72 / 25.4 * 203), 0},
+                 {384, 203, 576, 384 / (72 / 25.4 * 203), 0},
+                 {576, 180, 511, 1, 32},
+                 {512, 180, 511, 1, 0},
+                 {384, 180, 511, 384 / (72 / 25.4 * 180), 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dots << " dots at " << c.dpi << " dpi");
-        EscPosSettings settings;
-        settings.dots = c.dots;
-        settings.dpi = c.dpi;
         const DotPage page = TrpPageRenderer::renderDots(*source, 0, c.dpi);
-        EXPECT_EQ(page.width(), c.ticketWidth);
-        const DecodedEscPos decoded = decodeEscPos(TrpPageRenderer::escPosDocument(*source, settings));
+        ASSERT_EQ(page.width(), c.ticketWidth);
+        EscPosSettings settings = untrimmed(c.dots);
+        settings.dpi = c.dpi;
+        const QByteArray document = TrpPageRenderer::escPosDocument(*source, settings);
+        const DecodedEscPos decoded = decodeEscPos(document);
         ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
         EXPECT_EQ(decoded.width, c.dots);
-        EXPECT_TRUE(decoded.dots == placedOnHead(page, c.dots));
-        EXPECT_EQ(decoded.tail, QByteArray("\x1bJ\x78\x1dV\x01", 6));
+        EXPECT_EQ(decoded.after, QStringList{QStringLiteral("feed to the cutter, partial cut")});
+        EXPECT_EQ(decoded.printerUnitFeeds, 0);
+        EXPECT_NEAR(decoded.dots.height(), page.height() * c.scale, 1) << "proportions kept";
+        if (c.scale == 1) {
+            EXPECT_TRUE(decoded.dots == placedOnHead(page, c.dots));
+        }
+        const int quantityColumn = static_cast<int>(58 / 25.4 * c.dpi);
+        const QString difference =
+            scaledLayoutDifference(decoded.dots, page, c.scale, c.offset, quantityColumn);
+        EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+        // Rules drawn thinner stay whole: none drops out or breaks up.
+        const int ruleLength = static_cast<int>(60 / 25.4 * c.dpi);
+        EXPECT_EQ(unbrokenRules(decoded.dots, static_cast<int>(ruleLength * c.scale)),
+                  unbrokenRules(page, ruleLength));
+        EXPECT_GE(unbrokenRules(page, ruleLength), 6) << "under the heading and each of the five items";
+        // The five items' quantities, one digit each: runs of ink narrower than 3 mm and taller than 1.5 mm.
+        const double dotsPerMm = c.dpi / 25.4 * c.scale;
+        const QList<QRect> quantityColumnInk =
+            inkRuns(decoded.dots, static_cast<int>(quantityColumn * c.scale) + c.offset, c.dots);
+        EXPECT_EQ(std::count_if(quantityColumnInk.begin(), quantityColumnInk.end(),
+                                [dotsPerMm](const QRect& r) {
+                                    return r.width() < 3 * dotsPerMm && r.height() > 1.5 * dotsPerMm;
+                                }),
+                  5);
+    }
+}
+
+TEST_F(KitchenTicketDots, TrimmedAndUntrimmedDifferOnlyInBlankRows) {
+    prepare(5);
+    for (const int dots : {576, 384}) {
+        SCOPED_TRACE(dots);
+        EscPosSettings trimmed;
+        trimmed.dots = dots;
+        const DecodedEscPos cut = decodeEscPos(TrpPageRenderer::escPosDocument(*source, trimmed));
+        const DecodedEscPos whole = decodeEscPos(TrpPageRenderer::escPosDocument(*source, untrimmed(dots)));
+        ASSERT_TRUE(cut.error.isEmpty() && whole.error.isEmpty());
+        EXPECT_TRUE(printedRows(cut.dots) == printedRows(whole.dots));
+        const QList<QRect> runs = inkRuns(cut.dots, 0, dots);
+        EXPECT_EQ(runs.front().top(), 16) << "2 mm above the first printed row";
+        EXPECT_EQ(cut.dots.height() - 1 - runs.back().bottom(), 16) << "and below the last";
+        EXPECT_GT(whole.dots.height() - cut.dots.height(), 30 * 203 / 25.4 * dots / 576)
+            << "the template's 30 mm top margin is not paper any more";
     }
 }
 
 TEST_F(KitchenTicketDots, ALongTicketLosesNothingBetweenBands) {
     prepare(200);
     const DotPage page = TrpPageRenderer::renderDots(*source, 0, 203);
-    const DecodedEscPos decoded = decodeEscPos(TrpPageRenderer::escPosDocument(*source, EscPosSettings{}));
+    const DecodedEscPos decoded = decodeEscPos(TrpPageRenderer::escPosDocument(*source, untrimmed()));
     ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
     EXPECT_GT(decoded.bandRows.size(), 40) << "a ticket of some 3 m is many bands";
     for (qsizetype i = 0; i + 1 < decoded.bandRows.size(); ++i) {
-        EXPECT_EQ(decoded.bandRows[i], EscPosEncoder::MaxBandRows);
+        EXPECT_EQ(decoded.bandRows[i], EscPosSettings::DefaultBand);
     }
     EXPECT_TRUE(decoded.dots == page);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// Where a receipt printer is and how the backend talks to it, read from the queue's device URI
+// escpos://HOST[:PORT][?NAME=VALUE&...]. The parameters, all optional:
+//   status=off   never ask the printer how it is: a plain socket, for printers that do not answer
+//   answer=S     seconds a status answer may take before the printer counts as not answering (2)
+//   confirm=S    seconds the printer has to take the whole ticket and answer after it (30)
+//   poll=S       seconds between questions while the printer cannot print (3)
+//   wait=S       seconds one attempt waits for the printer before the scheduler is told to try later
+//                (0: as long as it takes; the ticket stays in the queue either way)
+struct DeviceAddress {
+    static constexpr int DefaultPort = 9100;
+
+    std::string host;
+    int port = DefaultPort;
+    bool statusRequests = true;
+    std::chrono::milliseconds answer{2000};
+    std::chrono::milliseconds confirm{30000};
+    std::chrono::milliseconds poll{3000};
+    std::chrono::milliseconds wait{0};
+
+    // The printer as the operator knows it: HOST:PORT.
+    std::string name() const;
+
+    // Throws BackendError saying what is wrong with the URI.
+    static DeviceAddress parse(const std::string& uri);
+};
