@@ -20,6 +20,8 @@ QString StationStates::queueStateText(QueueState state) {
         return QStringLiteral("missing");
     case QueueState::Unreachable:
         return QStringLiteral("unreachable");
+    case QueueState::Silent:
+        return QStringLiteral("scheduler not answering");
     }
     return {};
 }

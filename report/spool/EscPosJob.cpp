@@ -37,7 +37,7 @@ void EscPosJob::finish() {
         return;
     }
     QByteArray document = encoder_.take();
-    queue_ = submit_(document);
+    receipt_ = submit_(document);
     document_ = std::move(document);
     const QString fitting = EscPosEncoder::fitting(printer_, firstWidth_, settings_);
     if (!fitting.isEmpty() && firstNotice_ && firstNotice_(fitting)) {

@@ -79,7 +79,7 @@ std::unique_ptr<SpoolJob> PdfFolderSpooler::startJob(const QString& printer, con
     return std::make_unique<PdfFolderJob>(*this, Job{printer, title, file, {}});
 }
 
-void PdfFolderSpooler::submitDocument(const QString& printer, const QString& title,
+SpoolReceipt PdfFolderSpooler::submitDocument(const QString& printer, const QString& title,
                                       const QByteArray& document, const SpoolPageSettings& firstPage) {
     checkAccepts(printer);
     if (!printers_.contains(printer)) {
@@ -92,6 +92,7 @@ void PdfFolderSpooler::submitDocument(const QString& printer, const QString& tit
         throw SpoolError(QStringLiteral("Printer \"%1\": the print job could not be written").arg(printer));
     }
     jobs_.append(Job{printer, title, file, {firstPage}});
+    return {};
 }
 
 void PdfFolderSpooler::setRefusal(const QString& printer, const QString& reason) {
