@@ -14,7 +14,9 @@ PrintedTickets::PrintedTickets(Log log, QString archiveFolder, std::function<int
                 } catch (const std::exception&) {
                     // The log has told what became of the job; only the window's mark is missing.
                 }
-            }) {}
+            }) {
+    stations_.setLog([this](const QString& line) { log_(line); });
+}
 
 void PrintedTickets::started() {
     stations_.clear();

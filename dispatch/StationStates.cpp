@@ -154,8 +154,8 @@ void StationStates::ticketsWaiting(const QString& printer, int count, const QDat
     const int before = s.waiting;
     s.waiting = std::max(0, count);
     s.oldestWaiting = s.waiting > 0 ? oldest : QDateTime();
-    if (changeLog_ && (before == 0) != (s.waiting == 0)) {
-        changeLog_(s.waiting > 0 ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 min (%4)")
+    if (log_ && (before == 0) != (s.waiting == 0)) {
+        log_(s.waiting > 0 ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 min (%4)")
                                        .arg(printer)
                                        .arg(s.waiting)
                                        .arg(oldest.secsTo(QDateTime::currentDateTime()) / 60)
@@ -179,6 +179,8 @@ void StationStates::refresh() {
             s.message = now.message;
             if (changeLog_) {
                 changeLog_(s.describe());
+            } else if (log_ && wordsChanged) {
+                log_(QStringLiteral("Printer state: ") + s.describe());
             }
             any = true;
         } else {

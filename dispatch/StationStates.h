@@ -62,6 +62,9 @@ public:
     void setListener(Listener listener) { listener_ = std::move(listener); }
     // Receives the description of each printer whose state changed (for a log without a window).
     void setChangeLog(ChangeLog log) { changeLog_ = std::move(log); }
+    // The server's log, window or not: tickets starting and ceasing to wait, and (without a change log) the
+    // scheduler's words about a printer when they change.
+    void setLog(ChangeLog log) { log_ = std::move(log); }
     void setQueueProbe(QueueProbe probe) {
         probe_ = probe;
         statusProbe_ = [probe](const QString& printer) { return QueueStatus{probe(printer), {}, {}}; };
@@ -86,4 +89,5 @@ private:
     StatusProbe statusProbe_;
     Listener listener_;
     ChangeLog changeLog_;
+    ChangeLog log_;
 };

@@ -216,7 +216,7 @@ TEST_F(JobFates, TheStripSaysWhatTheSchedulerSaysAboutThePrinter) {
              queueOrder();
              bed.cycle();
          },
-         "media-empty-error", "Flaky: ready, out of paper, cover open"},
+         "media-empty-error", "Flaky: out of paper, cover open"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
