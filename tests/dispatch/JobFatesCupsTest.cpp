@@ -2,15 +2,21 @@
 // jobs are printed again exactly once, cancelled ones are not, waiting ones are counted on their printer,
 // and the scheduler's words about a printer reach the printers' strip as lpstat shows them.
 #include "CaptureQueues.h"
+#include "CupsConnection.h"
 #include "DispatchTestBed.h"
 #include "TrpPrinters.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -264,6 +270,60 @@ TEST_F(JobFates, AJobOpenAcrossARestartIsStillFollowed) {
     }
     EXPECT_TRUE(restarted.jobs().jobs().isEmpty());
     EXPECT_EQ(printed(), before + 1) << log.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Something that takes connections on a socket and never answers, as a hung scheduler does.
+class HungScheduler {
+public:
+    HungScheduler() {
+        path_ = dir_.filePath(QStringLiteral("hung.sock")).toUtf8();
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.constData(), sizeof address.sun_path - 1);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0) {
+            ADD_FAILURE() << "cannot listen on " << path_.constData();
+        }
+    }
+    ~HungScheduler() { ::close(fd_); }
+    const char* path() const { return path_.constData(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+// A scheduler that hangs: the order fails within the statement time-out saying so, its write lock is free
+// for the terminals at once, and it prints once the scheduler answers again.
+TEST_F(JobFates, AHungSchedulerFailsTheOrderInTimeAndItPrintsOnceItAnswers) {
+    addQueue(QStringLiteral("retry-job"));
+    const int before = printed();
+    const QByteArray real = qgetenv("CUPS_SERVER");
+    const HungScheduler hung;
+    cupsSetServer(hung.path());
+    const qint64 order = queueOrder();
+    QElapsedTimer took;
+    took.start();
+    bed.cycle();
+    EXPECT_LT(took.elapsed(), 30000) << "the statement time-out";
+    EXPECT_EQ(bed.unprinted(order), 1);
+    EXPECT_EQ(bed.logLines(QStringLiteral("the print scheduler does not answer")).size(), 1)
+        << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+    took.restart();
+    bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET Item_QTY = Item_QTY WHERE Master_ID = %1").arg(order));
+    EXPECT_LT(took.elapsed(), 1000) << "a terminal waited for the order's lock";
+
+    cupsSetServer(real.constData());
+    CupsConnection::setWaits(0, 0); // the scheduler is asked again at once
+    ASSERT_TRUE(cyclesUntil([&] { return bed.unprinted(order) == 0; }));
+    EXPECT_TRUE(waitForJobs(Queue.toLatin1().constData(), before + 1));
+    QThread::msleep(500);
+    EXPECT_EQ(printed(), before + 1);
 }
 
 } // namespace
