@@ -47,8 +47,9 @@ QStringList StationStates::reasonTexts(const QStringList& reasons, const QString
             }
         }
         if (keyword == QStringLiteral("paused")) {
-            add(QStringLiteral("paused"));
-        } else if (keyword == QStringLiteral("offline") || keyword == QStringLiteral("shutdown") ||
+            continue; // the queue's own state says it
+        }
+        if (keyword == QStringLiteral("offline") || keyword == QStringLiteral("shutdown") ||
                    keyword == QStringLiteral("timed-out")) {
             add(QStringLiteral("offline"));
         } else if (keyword == QStringLiteral("media-empty") || keyword == QStringLiteral("media-needed")) {
