@@ -326,4 +326,54 @@ TEST_F(JobFates, AHungSchedulerFailsTheOrderInTimeAndItPrintsOnceItAnswers) {
     EXPECT_EQ(printed(), before + 1);
 }
 
+// A server killed after the queue took a ticket and before it recorded that (its unit rolled back, the
+// order still queued), started again: it finds the job by its title and the time among the scheduler's
+// jobs and does not print the ticket again.
+TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
+    addQueue(QStringLiteral("retry-job"));
+    runTool(QStringLiteral("cupsdisable"), {Queue});
+    const int before = printed();
+    const qint64 order = queueOrder();
+    bed.cycle();
+    ASSERT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1);
+
+    // What the kill leaves: the ticket's handing over recorded, its taking not, the order's work undone.
+    const QString record = QDir(bed.archiveFolder()).filePath(QStringLiteral("printed-tickets-order.record"));
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray kept;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("~ ")) {
+            kept += line + '\n';
+        }
+    }
+    file.close();
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kept);
+    file.close();
+    bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 0 WHERE Master_ID = %1;").arg(order));
+    bed.queue(order);
+
+    PrintServerState state;
+    state.SecondsToFirePrintingTimer = 6;
+    TestPanel panel;
+    panel.data.Customer_ID = panel.data.Restaurant_ID = panel.data.Outlet_ID = QStringLiteral("1");
+    panel.data.ConnectionStr = bed.db.connectionString();
+    panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+    PrintServerLifecycle restarted{state, panel};
+    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'), bed.archiveFolder());
+    restarted.Start();
+    restarted.CheckAndPrint();
+    EXPECT_EQ(bed.unprinted(order), 0);
+    EXPECT_EQ(panel.log.filter(QStringLiteral("was found in its print queue")).size(), 1)
+        << panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1) << "printed again";
+    runTool(QStringLiteral("cupsenable"), {Queue});
+    ASSERT_TRUE(waitUntil([&] { return printed() == before + 1; }));
+    QThread::msleep(500);
+    EXPECT_EQ(printed(), before + 1);
+    restarted.Stop();
+}
+
 } // namespace
