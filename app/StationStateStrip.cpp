@@ -17,7 +17,8 @@ QString colourOf(const StationStates::Station& s) {
         s.queue == QueueState::Unreachable || s.queue == QueueState::Silent) {
         return QStringLiteral("#f4c7c3");
     }
-    if (s.queue == QueueState::Paused || s.waiting > 0 || !StationStates::reasonTexts(s.reasons, s.message).isEmpty()) {
+    if (s.queue == QueueState::Paused || s.waiting > 0 ||
+        !StationStates::reasonTexts(s.reasons, s.message).isEmpty()) {
         return QStringLiteral("#fce8b2");
     }
     return QStringLiteral("#d4edda");

@@ -44,7 +44,8 @@ public:
     std::unique_ptr<SpoolJob> startJob(const QString& printer, const QString& title,
                                        const QString&) override {
         ++jobs;
-        return std::make_unique<Job>(dir_.filePath(printer + QStringLiteral(".pdf")), title, static_cast<int>(jobs));
+        return std::make_unique<Job>(dir_.filePath(printer + QStringLiteral(".pdf")), title,
+                                     static_cast<int>(jobs));
     }
     // Every job numbered is followed by the server: each question about them counts as one request to the
     // scheduler; all of them have printed.
@@ -134,7 +135,8 @@ void BM_DispatchCycle(benchmark::State& state) {
     }
     // The jobs of a cycle are asked about in the next one, in one request for every queue.
     state.counters["job_requests_per_cycle"] =
-        static_cast<double>(outlet.printers.fateRequests - requestsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(outlet.printers.fateRequests - requestsBefore) /
+        static_cast<double>(state.iterations());
     if (outlet.bed.queued() != 0 || tickets != 4L * orders * static_cast<long>(state.iterations())) {
         state.SkipWithError("the cycle did not print every ticket");
         return;

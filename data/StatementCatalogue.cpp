@@ -48,9 +48,12 @@ std::vector<FieldDef> ticketLineFields() {
     // Summed as 64-bit numbers: lines of large quantities must not overflow (nor fail on a server).
     // The lines' count and newest id tell which order lines the ticket line stands for: a line added later
     // that reads the same (a second "Coke" for the bar) makes a ticket of its own.
-    return {field("QTY", FieldKind::BigInt),         field("Displayed_Name_PL", FieldKind::LongText),
-            field("Displayed_Name_SL", FieldKind::LongText), field("Remarks", FieldKind::LongText),
-            field("Line_Count", FieldKind::BigInt),  field("Last_Line", FieldKind::BigInt)};
+    return {field("QTY", FieldKind::BigInt),
+            field("Displayed_Name_PL", FieldKind::LongText),
+            field("Displayed_Name_SL", FieldKind::LongText),
+            field("Remarks", FieldKind::LongText),
+            field("Line_Count", FieldKind::BigInt),
+            field("Last_Line", FieldKind::BigInt)};
 }
 
 const QStringList TicketLineGrouping = {

@@ -74,19 +74,23 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
         const QString printer = copy.section(QLatin1Char(':'), 1);
         const QString title =
             unit + QLatin1Char(' ') +
-            (copy.startsWith(QStringLiteral("packaging:")) && kind_ == QStringLiteral("Order") ? QStringLiteral("Packaging")
-                                                                                            : printer);
+            (copy.startsWith(QStringLiteral("packaging:")) && kind_ == QStringLiteral("Order")
+                 ? QStringLiteral("Packaging")
+                 : printer);
         // The scheduler keeps whole seconds.
         const QDateTime since = QDateTime::fromSecsSinceEpoch(handedOver.toSecsSinceEpoch() - 1);
         for (const SpoolJobFate& job : PrintSpooler::current().jobsTitled(printer, title, since)) {
-            // An aborted job printed nothing: the ticket goes again. One that waits, printed or was
-            // cancelled by a person stands for it.
-            if (job.state != SpoolJobFate::State::Aborted) {
+            // An aborted job printed nothing, and one whose document never arrived (the kill came while it
+            // was being sent) will not: the ticket goes again. One that waits, printed or was cancelled by
+            // a person stands for it.
+            if (job.state != SpoolJobFate::State::Aborted &&
+                !job.reasons.contains(QStringLiteral("job-incoming"))) {
                 takenBefore = true;
-                services_.log(QStringLiteral("%1: the ticket for %2 was found in its print queue (job %3); not "
-                                             "printed again")
-                                  .arg(unit, printer)
-                                  .arg(job.id));
+                services_.log(
+                    QStringLiteral("%1: the ticket for %2 was found in its print queue (job %3); not "
+                                   "printed again")
+                        .arg(unit, printer)
+                        .arg(job.id));
                 return;
             }
         }

@@ -165,7 +165,8 @@ void FollowedJobs::add(const Job& job) {
     append(addLine(job));
 }
 
-void FollowedJobs::replaced(const QString& key, const PrintedTicket& ticket, const TicketArchive::Entry& entry) {
+void FollowedJobs::replaced(const QString& key, const PrintedTicket& ticket,
+                            const TicketArchive::Entry& entry) {
     const auto it = jobs_.find(key);
     if (it == jobs_.end()) {
         return;

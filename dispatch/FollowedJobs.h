@@ -16,8 +16,8 @@
 class FollowedJobs {
 public:
     struct Job {
-        QString key;                // the ticket, as long as it is followed (its first job's printer and number)
-        PrintedTicket ticket;       // as the queue took it: printer, job number, time
+        QString key;          // the ticket, as long as it is followed (its first job's printer and number)
+        PrintedTicket ticket; // as the queue took it: printer, job number, time
         TicketArchive::Entry entry; // the archived copy (none when the archive keeps nothing)
         QByteArray document;        // the document itself when there is no archived copy (this process only)
         bool printAgain = false;    // the job was aborted; the ticket goes again

@@ -86,13 +86,15 @@ void JobFollower::check() {
                 jobs_.done(job.key);
                 break;
             case SpoolJobFate::State::Canceled:
-                log_(QStringLiteral("%1 was cancelled on %2; not printed again").arg(ticketName(job.ticket), printer));
+                log_(QStringLiteral("%1 was cancelled on %2; not printed again")
+                         .arg(ticketName(job.ticket), printer));
                 markFate_(job.entry, QStringLiteral("cancelled on %1").arg(printer));
                 jobs_.done(job.key);
                 break;
             case SpoolJobFate::State::Aborted: {
-                const QString reason =
-                    fate.reason.isEmpty() ? QStringLiteral("the print scheduler aborted the job") : fate.reason;
+                const QString reason = fate.reason.isEmpty()
+                                           ? QStringLiteral("the print scheduler aborted the job")
+                                           : fate.reason;
                 // A ticket that keeps failing is told as an order that keeps failing is.
                 failures_.failed(job.key, QStringLiteral("%1 on %2 was not printed: %3; printing it again")
                                               .arg(ticketName(job.ticket), printer, reason));

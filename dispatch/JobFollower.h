@@ -22,7 +22,8 @@ public:
     using Log = std::function<void(const QString&)>;
     // Prints an aborted ticket again and gives the ticket as its queue took it (printer, job number, time)
     // with its archived copy; raises what kept it from its printer.
-    using PrintAgain = std::function<std::pair<PrintedTicket, TicketArchive::Entry>(const FollowedJobs::Job&)>;
+    using PrintAgain =
+        std::function<std::pair<PrintedTicket, TicketArchive::Entry>(const FollowedJobs::Job&)>;
     // Marks the archived copy with what became of it ("cancelled on Grill"), for the Printed Tickets window.
     using MarkFate = std::function<void(const TicketArchive::Entry&, const QString&)>;
 

@@ -59,7 +59,8 @@ void PrintedTicketMemory::keepIn(const QString& file) {
             ++recordedLines_;
         } else if (f.size() == 5 && f[0] == "~") {
             intents_[decoded(f[1])].insert(
-                decoded(f[2]), Intent{QByteArray::fromHex(f[3]), QDateTime::fromMSecsSinceEpoch(f[4].toLongLong()), true});
+                decoded(f[2]),
+                Intent{QByteArray::fromHex(f[3]), QDateTime::fromMSecsSinceEpoch(f[4].toLongLong()), true});
             ++recordedLines_;
         }
     }

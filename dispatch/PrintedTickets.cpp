@@ -101,8 +101,8 @@ void PrintedTickets::reprint(const TicketArchive::Entry& entry, const QString& p
     }
     SpoolReceipt receipt;
     try {
-        receipt =
-            PrintSpooler::current().submitDocument(printer, entry.ticket.title, document, entry.ticket.firstPage);
+        receipt = PrintSpooler::current().submitDocument(printer, entry.ticket.title, document,
+                                                         entry.ticket.firstPage);
     } catch (const std::exception& e) {
         logFailed(e);
         failed(printer, failureMessage(e));
@@ -126,7 +126,8 @@ void PrintedTickets::reprint(const TicketArchive::Entry& entry, const QString& p
 }
 
 std::pair<PrintedTicket, TicketArchive::Entry> PrintedTickets::printAgain(const FollowedJobs::Job& job) {
-    const QByteArray document = job.entry.documentFile.isEmpty() ? job.document : archive_.document(job.entry);
+    const QByteArray document =
+        job.entry.documentFile.isEmpty() ? job.document : archive_.document(job.entry);
     if (document.isEmpty()) {
         throw TicketArchiveError(QStringLiteral("the ticket was not kept in the archive"));
     }
@@ -155,7 +156,8 @@ std::pair<PrintedTicket, TicketArchive::Entry> PrintedTickets::printAgain(const 
     stations_.ticketPrinted(printer, again.time, receipt.queue);
     TicketArchive::Entry kept;
     if (!job.entry.companionFile.isEmpty()) {
-        kept = keep(again, [&] { return archive_.store(again, document, archive_.pages(job.entry).toBytes()); });
+        kept =
+            keep(again, [&] { return archive_.store(again, document, archive_.pages(job.entry).toBytes()); });
     }
     return {again, kept};
 }

@@ -62,7 +62,8 @@ public:
 private:
     void removeOldDays(const QDate& today);
     // The archived copy, or an empty entry when none was kept.
-    TicketArchive::Entry keep(const PrintedTicket& ticket, const std::function<TicketArchive::Entry()>& store);
+    TicketArchive::Entry keep(const PrintedTicket& ticket,
+                              const std::function<TicketArchive::Entry()>& store);
     // Prints a ticket whose job was aborted again, by the reprint rules: on the printer that took it, or,
     // when that queue is gone, where a printer name that is not installed prints.
     std::pair<PrintedTicket, TicketArchive::Entry> printAgain(const FollowedJobs::Job& job);

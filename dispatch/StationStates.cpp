@@ -50,7 +50,7 @@ QStringList StationStates::reasonTexts(const QStringList& reasons, const QString
             continue; // the queue's own state says it
         }
         if (keyword == QStringLiteral("offline") || keyword == QStringLiteral("shutdown") ||
-                   keyword == QStringLiteral("timed-out")) {
+            keyword == QStringLiteral("timed-out")) {
             add(QStringLiteral("offline"));
         } else if (keyword == QStringLiteral("media-empty") || keyword == QStringLiteral("media-needed")) {
             add(QStringLiteral("out of paper"));
@@ -82,7 +82,8 @@ QString StationStates::Station::waitingText() const {
     if (waiting <= 0) {
         return {};
     }
-    const qint64 minutes = oldestWaiting.isValid() ? oldestWaiting.secsTo(QDateTime::currentDateTime()) / 60 : 0;
+    const qint64 minutes =
+        oldestWaiting.isValid() ? oldestWaiting.secsTo(QDateTime::currentDateTime()) / 60 : 0;
     return QStringLiteral(" - %1 waiting, oldest %2 min").arg(waiting).arg(minutes);
 }
 
@@ -156,12 +157,13 @@ void StationStates::ticketsWaiting(const QString& printer, int count, const QDat
     s.waiting = std::max(0, count);
     s.oldestWaiting = s.waiting > 0 ? oldest : QDateTime();
     if (log_ && (before == 0) != (s.waiting == 0)) {
-        log_(s.waiting > 0 ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 min (%4)")
-                                       .arg(printer)
-                                       .arg(s.waiting)
-                                       .arg(oldest.secsTo(QDateTime::currentDateTime()) / 60)
-                                       .arg(s.stateText())
-                                 : QStringLiteral("Printer %1: no ticket waits in its queue any more").arg(printer));
+        log_(s.waiting > 0
+                 ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 min (%4)")
+                       .arg(printer)
+                       .arg(s.waiting)
+                       .arg(oldest.secsTo(QDateTime::currentDateTime()) / 60)
+                       .arg(s.stateText())
+                 : QStringLiteral("Printer %1: no ticket waits in its queue any more").arg(printer));
     }
     if (before != s.waiting && listener_) {
         listener_();

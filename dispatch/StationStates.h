@@ -67,7 +67,9 @@ public:
     void setLog(ChangeLog log) { log_ = std::move(log); }
     void setQueueProbe(QueueProbe probe) {
         probe_ = probe;
-        statusProbe_ = [probe](const QString& printer) { return QueueStatus{probe(printer), {}, {}}; };
+        statusProbe_ = [probe](const QString& printer) {
+            return QueueStatus{probe(printer), {}, {}};
+        };
     }
     // Asked for a queue's state and its printer's reasons (tests put their own in place).
     using StatusProbe = std::function<QueueStatus(const QString& printer)>;

@@ -185,7 +185,8 @@ TicketArchive::Entry TicketArchive::store(const PrintedTicket& ticket, const QBy
          ++n) {
         name = QStringLiteral("%1 (%2)").arg(base).arg(n);
     }
-    Entry entry{ticket, dir.filePath(name + documentSuffix(document)), dir.filePath(name + CompanionSuffix), {}};
+    Entry entry{
+        ticket, dir.filePath(name + documentSuffix(document)), dir.filePath(name + CompanionSuffix), {}};
     writeFile(entry.documentFile, document);
     try {
         writeFile(entry.companionFile, companion(ticket, storedPages));

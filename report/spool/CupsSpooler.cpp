@@ -207,7 +207,8 @@ SpoolReceipt submitIfAccepted(const QString& printer, const QString& title, cons
     return {state, CupsSpooler::submit(printer, title, document, firstPage)};
 }
 
-SpoolReceipt submitEscPosIfAccepted(const QString& printer, const QString& title, const QByteArray& document) {
+SpoolReceipt submitEscPosIfAccepted(const QString& printer, const QString& title,
+                                    const QByteArray& document) {
     const QueueState state = requireAccepting(printer);
     return {state, CupsSpooler::submitEscPos(printer, title, document)};
 }
@@ -372,8 +373,8 @@ QueueStatus CupsSpooler::queueStatus(const QString& printer) const {
         return status;
     }
     if (!answer || !succeeded()) {
-        status.state = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? QueueState::Missing
-                                                                      : QueueState::Unreachable;
+        status.state =
+            cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? QueueState::Missing : QueueState::Unreachable;
         return status;
     }
     ipp_attribute_t* accepting = ippFindAttribute(answer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
@@ -406,8 +407,9 @@ QList<SpoolJobFate> jobsOf(ipp_t* answer) {
     QStringList reasons;
     const auto flush = [&] {
         if (job.id > 0) {
+            reasons.removeAll(QStringLiteral("none"));
+            job.reasons = reasons;
             if (job.reason.isEmpty()) {
-                reasons.removeAll(QStringLiteral("none"));
                 job.reason = reasons.join(QStringLiteral(", "));
             }
             jobs.append(job);
@@ -464,9 +466,9 @@ QList<SpoolJobFate> jobsOf(ipp_t* answer) {
     return jobs;
 }
 
-const char* const JobAttributes[] = {"job-id",          "job-state",        "job-state-message",
-                                     "job-state-reasons", "job-printer-state-message", "job-name",
-                                     "job-printer-uri", "time-at-creation"};
+const char* const JobAttributes[] = {
+    "job-id",   "job-state",       "job-state-message", "job-state-reasons", "job-printer-state-message",
+    "job-name", "job-printer-uri", "time-at-creation"};
 
 IppPtr jobsRequest(const char* uri) {
     IppPtr request = jobRequest(IPP_OP_GET_JOBS, uri);
@@ -622,8 +624,9 @@ int CupsSpooler::submitAs(const QString& printer, const QString& title, const QB
     http_status_t status = HTTP_STATUS_ERROR;
     IppPtr sent;
     if (http != nullptr) {
-        status = cupsSendRequest(http, send.get(), resource.constData(),
-                                 ippLength(send.get()) + static_cast<size_t>(document.size())); // the whole body
+        status =
+            cupsSendRequest(http, send.get(), resource.constData(),
+                            ippLength(send.get()) + static_cast<size_t>(document.size())); // the whole body
         if (status == HTTP_STATUS_CONTINUE) {
             status = cupsWriteRequestData(http, document.constData(), static_cast<size_t>(document.size()));
         }

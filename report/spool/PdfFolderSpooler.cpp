@@ -80,7 +80,8 @@ std::unique_ptr<SpoolJob> PdfFolderSpooler::startJob(const QString& printer, con
 }
 
 SpoolReceipt PdfFolderSpooler::submitDocument(const QString& printer, const QString& title,
-                                      const QByteArray& document, const SpoolPageSettings& firstPage) {
+                                              const QByteArray& document,
+                                              const SpoolPageSettings& firstPage) {
     checkAccepts(printer);
     if (!printers_.contains(printer)) {
         throw SpoolError(QStringLiteral("Printer \"%1\" refused the print job: the printer is not installed")

@@ -19,6 +19,6 @@ void PrintSpooler::setCurrent(PrintSpooler* spooler) {
 }
 
 SpoolReceipt PrintSpooler::submitDocument(const QString& printer, const QString&, const QByteArray&,
-                                  const SpoolPageSettings&) {
+                                          const SpoolPageSettings&) {
     throw SpoolError(QStringLiteral("Printer \"%1\" cannot take a finished document").arg(printer));
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Where a job the program handed to a queue stands now, as the scheduler tells it.
 struct SpoolJobFate {
@@ -16,6 +17,7 @@ struct SpoolJobFate {
     State state = State::Completed;
     // The scheduler's words on why it stands there ("job-state-message", else its reasons); may be empty.
     QString reason;
+    QStringList reasons; // the scheduler's job-state-reasons keywords ("job-incoming", "job-printing"...)
     QString title;
     QString printer;
     QDateTime created; // whole seconds, as the scheduler keeps it

@@ -38,11 +38,12 @@ void clearFault() {
 }
 
 void addQueue(const QString& policy) {
-    runTool(QStringLiteral("lpadmin"),
-            {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
-             QStringLiteral("capture:") + qEnvironmentVariable("VELORIA_TEST_CUPS_DIR") + QStringLiteral("/out"),
-             QStringLiteral("-m"), QStringLiteral("raw"), QStringLiteral("-o"),
-             QStringLiteral("printer-error-policy=") + policy});
+    runTool(
+        QStringLiteral("lpadmin"),
+        {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
+         QStringLiteral("capture:") + qEnvironmentVariable("VELORIA_TEST_CUPS_DIR") + QStringLiteral("/out"),
+         QStringLiteral("-m"), QStringLiteral("raw"), QStringLiteral("-o"),
+         QStringLiteral("printer-error-policy=") + policy});
 }
 
 // The queue's jobs in a state lpstat names ("not-completed", "completed").
@@ -124,7 +125,8 @@ TEST_F(JobFates, AnAbortedJobPrintsAgainOnceThePrinterWorks) {
         const qint64 order = queueOrder();
         bed.cycle();
         EXPECT_EQ(bed.unprinted(order), 0);
-        const QString told = QStringLiteral("Kitchen ticket of Order #%1 on Flaky was not printed: ").arg(order);
+        const QString told =
+            QStringLiteral("Kitchen ticket of Order #%1 on Flaky was not printed: ").arg(order);
         // The printer keeps failing for a while: the ticket goes again and fails again, told once.
         ASSERT_TRUE(cyclesUntil([&] { return !bed.logLines(told).isEmpty(); }));
         EXPECT_TRUE(bed.logLines(told).first().contains(QStringLiteral("paper jam in the cutter")))
@@ -138,15 +140,17 @@ TEST_F(JobFates, AnAbortedJobPrintsAgainOnceThePrinterWorks) {
         EXPECT_EQ(printed(), before);
 
         clearFault();
-        ASSERT_TRUE(cyclesUntil([&] { return printed() == before + 1 && bed.printedTickets().jobs().jobs().isEmpty(); }));
+        ASSERT_TRUE(cyclesUntil(
+            [&] { return printed() == before + 1 && bed.printedTickets().jobs().jobs().isEmpty(); }));
         for (int i = 0; i < 3; ++i) {
             bed.cycle();
         }
         QThread::msleep(500);
         EXPECT_EQ(printed(), before + 1) << "printed again exactly once";
-        EXPECT_EQ(readText(captureFolder(Queue) + QLatin1Char('/') +
-                           capturedJobs(Queue).last().replace(QStringLiteral(".pdf"), QStringLiteral(".title"))),
-                  QStringLiteral("Order #%1 Flaky").arg(order))
+        EXPECT_EQ(
+            readText(captureFolder(Queue) + QLatin1Char('/') +
+                     capturedJobs(Queue).last().replace(QStringLiteral(".pdf"), QStringLiteral(".title"))),
+            QStringLiteral("Order #%1 Flaky").arg(order))
             << "the job is named for the ticket";
         runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue});
     }
@@ -166,13 +170,15 @@ TEST_F(JobFates, AJobCancelledByAPersonIsToldAndNotPrintedAgain) {
     }
     QThread::msleep(500);
     EXPECT_EQ(printed(), before);
-    EXPECT_EQ(bed.logLines(QStringLiteral("Kitchen ticket of Order #%1 was cancelled on Flaky; not printed again")
-                               .arg(order))
-                  .size(),
-              1);
+    EXPECT_EQ(
+        bed.logLines(QStringLiteral("Kitchen ticket of Order #%1 was cancelled on Flaky; not printed again")
+                         .arg(order))
+            .size(),
+        1);
     const QList<TicketArchive::Entry> day = bed.printedTickets().archive().day(QDate::currentDate());
     ASSERT_FALSE(day.isEmpty());
-    EXPECT_EQ(day.last().fate, QStringLiteral("cancelled on Flaky")) << "marked for the Printed Tickets window";
+    EXPECT_EQ(day.last().fate, QStringLiteral("cancelled on Flaky"))
+        << "marked for the Printed Tickets window";
 }
 
 // A printer that does not answer for 40 s: its ticket is counted as waiting with the scheduler's reason,
@@ -230,9 +236,11 @@ TEST_F(JobFates, TheStripSaysWhatTheSchedulerSaysAboutThePrinter) {
         ASSERT_TRUE(waitUntil([&] {
             return runTool(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), Queue})
                 .contains(QLatin1String(c.lpstat));
-        })) << runTool(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), Queue}).toStdString();
+        })) << runTool(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), Queue})
+                   .toStdString();
         bed.printedTickets().stations().refresh();
-        EXPECT_TRUE(station()->describe().startsWith(QLatin1String(c.strip))) << station()->describe().toStdString();
+        EXPECT_TRUE(station()->describe().startsWith(QLatin1String(c.strip)))
+            << station()->describe().toStdString();
         clearFault();
         runTool(QStringLiteral("cupsenable"), {Queue});
         runTool(QStringLiteral("cupsaccept"), {Queue});
@@ -253,7 +261,8 @@ TEST_F(JobFates, AJobOpenAcrossARestartIsStillFollowed) {
     ASSERT_EQ(bed.printedTickets().jobs().jobs().size(), 1);
 
     QStringList log;
-    PrintedTickets restarted([&log](const QString& line) { log << line; }, bed.archiveFolder(), [] { return 7; });
+    PrintedTickets restarted([&log](const QString& line) { log << line; }, bed.archiveFolder(),
+                             [] { return 7; });
     restarted.followJobsIn(QDir(bed.archiveFolder()).filePath(QStringLiteral("followed-jobs.record")));
     ASSERT_EQ(restarted.jobs().jobs().size(), 1) << "the open job was recorded";
     setFault(QStringLiteral("fail printer unplugged"));
@@ -285,7 +294,8 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path_.constData(), sizeof address.sun_path - 1);
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 64) != 0) {
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 64) != 0) {
             ADD_FAILURE() << "cannot listen on " << path_.constData();
         }
     }
@@ -315,7 +325,8 @@ TEST_F(JobFates, AHungSchedulerFailsTheOrderInTimeAndItPrintsOnceItAnswers) {
     EXPECT_EQ(bed.logLines(QStringLiteral("the print scheduler does not answer")).size(), 1)
         << bed.panel.log.join(QLatin1Char('\n')).toStdString();
     took.restart();
-    bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET Item_QTY = Item_QTY WHERE Master_ID = %1").arg(order));
+    bed.db.exec(
+        QStringLiteral("UPDATE OrdersDetails SET Item_QTY = Item_QTY WHERE Master_ID = %1").arg(order));
     EXPECT_LT(took.elapsed(), 1000) << "a terminal waited for the order's lock";
 
     cupsSetServer(real.constData());
@@ -362,7 +373,8 @@ TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
     panel.data.ConnectionStr = bed.db.connectionString();
     panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
     PrintServerLifecycle restarted{state, panel};
-    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'), bed.archiveFolder());
+    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
+                               bed.archiveFolder());
     restarted.Start();
     restarted.CheckAndPrint();
     EXPECT_EQ(bed.unprinted(order), 0);
