@@ -174,6 +174,7 @@ void FollowedJobs::replaced(const QString& key, const PrintedTicket& ticket,
     it->ticket = ticket;
     if (!entry.companionFile.isEmpty()) {
         it->entry = entry;
+        it->document.clear(); // read again from the archive when needed
     }
     it->printAgain = false;
     it->reason.clear();

@@ -29,6 +29,18 @@ void JobFollower::recordFailed(const std::exception& e) {
     }
 }
 
+void JobFollower::archived(const PrintedTicket& ticket, const TicketArchive::Entry& entry) {
+    if (ticket.jobId <= 0 || entry.documentFile.isEmpty()) {
+        return;
+    }
+    const QString key = QStringLiteral("%1-%2").arg(PrintedTickets::printerOf(ticket)).arg(ticket.jobId);
+    try {
+        jobs_.replaced(key, ticket, entry);
+    } catch (const std::exception& e) {
+        recordFailed(e);
+    }
+}
+
 void JobFollower::follow(const PrintedTicket& ticket, const TicketArchive::Entry& entry,
                          const QByteArray& document) {
     if (ticket.jobId <= 0) {
@@ -138,6 +150,18 @@ void JobFollower::reprintDue() {
     const QList<FollowedJobs::Job> followed = jobs_.jobs().values();
     for (const FollowedJobs::Job& job : followed) {
         if (!job.printAgain) {
+            continue;
+        }
+        if (job.entry.documentFile.isEmpty() && job.document.isEmpty()) {
+            // The archive keeps no tickets, and the process that had its copy is gone: said once, the
+            // kitchen must be told by hand.
+            log_(QStringLiteral("%1 on %2 cannot be printed again: no copy of it was kept")
+                     .arg(ticketName(job.ticket), PrintedTickets::printerOf(job.ticket)));
+            try {
+                jobs_.done(job.key);
+            } catch (const std::exception& e) {
+                recordFailed(e);
+            }
             continue;
         }
         try {

@@ -37,6 +37,9 @@ public:
 
     // A ticket the queue took as job `ticket.jobId` (0: a spooler without numbered jobs; not followed).
     void follow(const PrintedTicket& ticket, const TicketArchive::Entry& entry, const QByteArray& document);
+    // The followed ticket's archived copy, once it is kept (a ticket is followed from the moment its queue
+    // took it, before it is archived: a kill in between leaves a job that is still followed and told).
+    void archived(const PrintedTicket& ticket, const TicketArchive::Entry& entry);
     // Asks the scheduler about the open jobs and acts on what ended; prints the aborted tickets again.
     // Never raises: a scheduler that cannot be asked is logged once until it answers again.
     void check();

@@ -78,8 +78,9 @@ void PrintedTickets::printed(const PrintedTicket& ticket, const QByteArray& docu
         // The station's own printer is not installed: it shows as missing, its ticket as delivered.
         stations_.ticketPrinted(ticket.station, ticket.time, stations_.queueStateOf(ticket.station));
     }
-    const TicketArchive::Entry kept = keep(ticket, [&] { return archive_.store(ticket, document, pages); });
-    jobs_.follow(ticket, kept, document);
+    // Followed from the moment the queue took it: a kill while it is archived does not lose its job.
+    jobs_.follow(ticket, {}, document);
+    jobs_.archived(ticket, keep(ticket, [&] { return archive_.store(ticket, document, pages); }));
 }
 
 void PrintedTickets::failed(const QString& printer, const QString& reason) {
