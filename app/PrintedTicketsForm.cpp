@@ -128,7 +128,11 @@ void TPrintedTicketsForm::fill() {
 
 void TPrintedTicketsForm::showRow(int row) {
     const PrintedTicket& t = entries_[row].ticket;
-    const QString kind = t.reprint ? t.kindName() + QStringLiteral(" (reprint)") : t.kindName();
+    QString kind = t.reprint ? t.kindName() + QStringLiteral(" (reprint)") : t.kindName();
+    if (!entries_[row].fate.isEmpty()) {
+        // The queue took it, and it did not print: the manager sees why before choosing to reprint it.
+        kind += QStringLiteral(" - ") + entries_[row].fate;
+    }
     const QStringList cells = {t.time.toString(QStringLiteral("HH:mm:ss")), kind, numberOf(t), stationOf(t)};
     for (int c = 0; c < cells.size(); ++c) {
         grd_Tickets->setItem(row, c, new QTableWidgetItem(cells[c]));

@@ -14,10 +14,11 @@ const QString TimeFormat = QStringLiteral("HH:mm:ss");
 // Background colours: green ready, amber waiting, red for what keeps tickets from printing.
 QString colourOf(const StationStates::Station& s) {
     if (s.failed || s.queue == QueueState::NotAccepting || s.queue == QueueState::Missing ||
-        s.queue == QueueState::Unreachable) {
+        s.queue == QueueState::Unreachable || s.queue == QueueState::Silent) {
         return QStringLiteral("#f4c7c3");
     }
-    if (s.queue == QueueState::Paused) {
+    if (s.queue == QueueState::Paused || s.waiting > 0 ||
+        !StationStates::reasonTexts(s.reasons, s.message).isEmpty()) {
         return QStringLiteral("#fce8b2");
     }
     return QStringLiteral("#d4edda");
@@ -30,7 +31,7 @@ QString textOf(const StationStates::Station& s) {
     } else if (s.lastTicket.isValid()) {
         time = s.lastTicket.toString(TimeFormat);
     }
-    return s.printer + QLatin1Char('\n') + StationStates::queueStateText(s.queue) + QLatin1Char('\n') + time;
+    return s.printer + QLatin1Char('\n') + s.stateText() + s.waitingText() + QLatin1Char('\n') + time;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // One dispatch cycle of 100 queued orders over three stations with packaging on, printed through folder
 // printers (PDF files), the database work included, without and with the printed tickets' archive; and
-// resident memory over 1,000 cycles. Target on the
+// resident memory over 1,000 cycles; the jobs are numbered as a scheduler numbers them, so the server follows
+// them (and its requests about them are counted). Target on the
 // reference machine: under 5 ms per ticket, memory flat.
 #include "BenchSupport.h"
 #include "DispatchTestBed.h"
@@ -8,6 +9,7 @@
 #include "PrintSpooler.h"
 #include "TrpPrinters.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -42,15 +44,24 @@ public:
     std::unique_ptr<SpoolJob> startJob(const QString& printer, const QString& title,
                                        const QString&) override {
         ++jobs;
-        return std::make_unique<Job>(dir_.filePath(printer + QStringLiteral(".pdf")), title);
+        return std::make_unique<Job>(dir_.filePath(printer + QStringLiteral(".pdf")), title,
+                                     static_cast<int>(jobs));
+    }
+    // Every job numbered is followed by the server: each question about them counts as one request to the
+    // scheduler; all of them have printed.
+    QHash<int, SpoolJobFate> jobFates(const QList<int>&) const override {
+        ++fateRequests;
+        return {};
     }
 
     long jobs = 0;
+    mutable long fateRequests = 0;
 
 private:
     class Job final : public SpoolJob {
     public:
-        Job(const QString& path, const QString& title) : writer_(path, title) {}
+        Job(const QString& path, const QString& title, int id) : writer_(path, title), id_(id) {}
+        int jobId() const override { return id_; }
         void beginPage(const SpoolPageSettings& settings) override { writer_.beginPage(settings); }
         QPainter& painter() override { return writer_.painter(); }
         int resolution() const override { return PdfJobWriter::Resolution; }
@@ -65,6 +76,7 @@ private:
 
     private:
         PdfJobWriter writer_;
+        int id_;
     };
     QTemporaryDir dir_;
 };
@@ -112,6 +124,7 @@ void BM_DispatchCycle(benchmark::State& state) {
     const int orders = static_cast<int>(state.range(0));
     Outlet outlet(orders, state.range(1) != 0);
     long tickets = 0;
+    const long requestsBefore = outlet.printers.fateRequests;
     for (auto _ : state) {
         state.PauseTiming();
         outlet.requeue();
@@ -120,6 +133,10 @@ void BM_DispatchCycle(benchmark::State& state) {
         outlet.bed.cycle();
         tickets += outlet.printers.jobs - before;
     }
+    // The jobs of a cycle are asked about in the next one, in one request for every queue.
+    state.counters["job_requests_per_cycle"] =
+        static_cast<double>(outlet.printers.fateRequests - requestsBefore) /
+        static_cast<double>(state.iterations());
     if (outlet.bed.queued() != 0 || tickets != 4L * orders * static_cast<long>(state.iterations())) {
         state.SkipWithError("the cycle did not print every ticket");
         return;

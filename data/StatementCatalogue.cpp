@@ -46,8 +46,14 @@ FieldDef field(const char* name, FieldKind kind, int size = 0) {
 
 std::vector<FieldDef> ticketLineFields() {
     // Summed as 64-bit numbers: lines of large quantities must not overflow (nor fail on a server).
-    return {field("QTY", FieldKind::BigInt), field("Displayed_Name_PL", FieldKind::LongText),
-            field("Displayed_Name_SL", FieldKind::LongText), field("Remarks", FieldKind::LongText)};
+    // The lines' count and newest id tell which order lines the ticket line stands for: a line added later
+    // that reads the same (a second "Coke" for the bar) makes a ticket of its own.
+    return {field("QTY", FieldKind::BigInt),
+            field("Displayed_Name_PL", FieldKind::LongText),
+            field("Displayed_Name_SL", FieldKind::LongText),
+            field("Remarks", FieldKind::LongText),
+            field("Line_Count", FieldKind::BigInt),
+            field("Last_Line", FieldKind::BigInt)};
 }
 
 const QStringList TicketLineGrouping = {
@@ -94,7 +100,8 @@ std::vector<StatementDef> buildCatalogue() {
     c.push_back(
         query("KitchenOrdersQ",
               QStringList{QStringLiteral("Select Displayed_Name_PL, Displayed_Name_SL, Remarks, "
-                                         "isNull(Sum(Cast(Item_QTY as bigint)), 0) as QTY"),
+                                         "isNull(Sum(Cast(Item_QTY as bigint)), 0) as QTY, "
+                                         "Count(*) as Line_Count, Max(Detail_ID) as Last_Line"),
                           QStringLiteral("From OrdersDetailsStationsView ODSV"),
                           QStringLiteral("Where ODSV.Customer_ID = :Customer_ID"),
                           QStringLiteral("And ODSV.Restaurant_ID = :Restaurant_ID"),
@@ -112,7 +119,7 @@ std::vector<StatementDef> buildCatalogue() {
             QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID"),
             QStringLiteral("Declare @Master_ID bigint = :Master_ID"), QString(),
             QStringLiteral("Select Displayed_Name_PL, Displayed_Name_SL, Remarks, isNull(Sum(Cast(Item_QTY "
-                           "as bigint)), 0) as QTY"),
+                           "as bigint)), 0) as QTY, Count(*) as Line_Count, Max(Detail_ID) as Last_Line"),
             QStringLiteral("From OrdersDetailsStationsView"),
             QStringLiteral("Where Customer_ID = @Customer_ID"),
             QStringLiteral("And Restaurant_ID = @Restaurant_ID"),

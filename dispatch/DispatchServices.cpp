@@ -4,6 +4,7 @@
 #include "DbCommand.h"
 #include "DispatchFailure.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -15,6 +16,9 @@ DispatchServices::DispatchServices(PrintServerState& state, PrintServerPanel& pa
                       [&panel] { return panel.dataModule().TicketArchiveDays; }) {
     adapterOwner_.setObjectName(QStringLiteral("MainForm"));
     tickets_.setRecords(&printedTickets_);
+    if (!recordFolder_.isEmpty()) {
+        printedTickets_.followJobsIn(QDir(recordFolder_).filePath(QStringLiteral("followed-jobs.record")));
+    }
 }
 
 void DispatchServices::checkNotStopped() const {

@@ -1,6 +1,7 @@
 #include "DispatchUnits.h"
 
 #include "DispatchServices.h"
+#include "PrintSpooler.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -59,6 +60,38 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
     if (printed_.printedBefore(unit, copy, content)) {
         return Outcome::PrintedBefore;
     }
+    // A previous run handed this very ticket over and was stopped before it could record that its queue
+    // took it: the scheduler's jobs tell. The job's title and the moment it was handed over name it.
+    const QDateTime handedOver = printed_.handedOverBefore(unit, copy, content);
+    bool takenBefore = false;
+    const auto lookForIt = [&] {
+        if (!handedOver.isValid()) {
+            return;
+        }
+        const QString printer = copy.section(QLatin1Char(':'), 1);
+        const QString title =
+            unit + QLatin1Char(' ') +
+            (copy.startsWith(QStringLiteral("packaging:")) && kind_ == QStringLiteral("Order")
+                 ? QStringLiteral("Packaging")
+                 : printer);
+        // The scheduler keeps whole seconds.
+        const QDateTime since = QDateTime::fromSecsSinceEpoch(handedOver.toSecsSinceEpoch() - 1);
+        for (const SpoolJobFate& job : PrintSpooler::current().jobsTitled(printer, title, since)) {
+            // An aborted job printed nothing, and one whose document never arrived (the kill came while it
+            // was being sent) will not: the ticket goes again. One that waits, printed or was cancelled by
+            // a person stands for it.
+            if (job.state != SpoolJobFate::State::Aborted &&
+                !job.reasons.contains(QStringLiteral("job-incoming"))) {
+                takenBefore = true;
+                services_.log(
+                    QStringLiteral("%1: the ticket for %2 was found in its print queue (job %3); not "
+                                   "printed again")
+                        .arg(unit, printer)
+                        .arg(job.id));
+                return;
+            }
+        }
+    };
     // Remembered (and recorded) the moment the queue takes the ticket, before the archive and the log.
     bool remembered = false;
     const auto rememberIt = [&] {
@@ -77,8 +110,26 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
     };
     services_.tickets().setAcceptedHook(rememberIt);
     const auto unhook = qScopeGuard([this] { services_.tickets().setAcceptedHook({}); });
-    if (!failures_.attempt(ticket)) {
+    if (!failures_.attempt([&] {
+            lookForIt();
+            if (takenBefore) {
+                return;
+            }
+            try {
+                printed_.intend(unit, copy, content, QDateTime::currentDateTime());
+            } catch (const std::exception& e) {
+                if (!recordFailureLogged_) {
+                    services_.log(QString::fromUtf8(e.what()));
+                    recordFailureLogged_ = true;
+                }
+            }
+            ticket();
+        })) {
         return Outcome::Failed;
+    }
+    if (takenBefore) {
+        rememberIt();
+        return Outcome::PrintedBefore;
     }
     if (!remembered) {
         rememberIt();

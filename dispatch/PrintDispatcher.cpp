@@ -13,6 +13,8 @@ PrintDispatcher::PrintDispatcher(PrintServerState& state, PrintServerPanel& pane
         [this] {
             services_.beginCycle();
             services_.printedTickets().beginCycle();
+            // Tickets whose jobs the scheduler aborted go again before new orders: they are older.
+            services_.printedTickets().followJobs();
             orders_.run();
         },
         [this] {

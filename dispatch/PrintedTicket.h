@@ -20,10 +20,16 @@ struct PrintedTicket {
     // The document as the printer took it: its title and its first page's settings.
     QString title;
     SpoolPageSettings firstPage;
+    int jobId = 0; // the number the queue gave the job (0: none)
 
     // "Order #17" or "Void #5", as the log names the unit the ticket belongs to.
     QString unit() const {
         return (kind == Kind::Void ? QStringLiteral("Void #%1") : QStringLiteral("Order #%1")).arg(id);
+    }
+    // The job's title in the print queue, which says what the ticket is: "Order #17 Grill", "Void #5 Bar",
+    // "Order #17 Packaging".
+    QString jobTitle() const {
+        return unit() + QLatin1Char(' ') + (kind == Kind::Packaging ? QStringLiteral("Packaging") : station);
     }
     // "Kitchen", "Packaging" or "Void".
     QString kindName() const {

@@ -50,10 +50,17 @@ void PrintedTicketMemory::keepIn(const QString& file) {
             const QByteArray content = QByteArray::fromHex(f[3]);
             if (!content.isEmpty()) {
                 units_[decoded(f[1])].insert(decoded(f[2]), content);
+                intents_[decoded(f[1])].remove(decoded(f[2]));
                 ++recordedLines_;
             }
         } else if (f.size() == 2 && f[0] == "-") {
             units_.remove(decoded(f[1]));
+            intents_.remove(decoded(f[1]));
+            ++recordedLines_;
+        } else if (f.size() == 5 && f[0] == "~") {
+            intents_[decoded(f[1])].insert(
+                decoded(f[2]),
+                Intent{QByteArray::fromHex(f[3]), QDateTime::fromMSecsSinceEpoch(f[4].toLongLong()), true});
             ++recordedLines_;
         }
     }
@@ -67,9 +74,11 @@ void PrintedTicketMemory::append(const QByteArray& line) {
     // The folder is made with the first record, not before: nothing is created until a ticket prints.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append) &&
         !(QDir().mkpath(QFileInfo(file_).path()) && out.open(QIODevice::WriteOnly | QIODevice::Append))) {
+        stale_ = true;
         recordFailed(file_, out.errorString());
     }
     if (out.write(line) != line.size() || !out.flush()) {
+        stale_ = true;
         recordFailed(file_, out.errorString());
     }
     ++recordedLines_;
@@ -80,10 +89,18 @@ void PrintedTicketMemory::rewrite() {
         return;
     }
     QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly) &&
+        !(QDir().mkpath(QFileInfo(file_).path()) && out.open(QIODevice::WriteOnly))) {
         recordFailed(file_, out.errorString());
     }
     int lines = 0;
+    for (auto u = intents_.constBegin(); u != intents_.constEnd(); ++u) {
+        for (auto c = u->constBegin(); c != u->constEnd(); ++c) {
+            out.write("~ " + encoded(u.key()) + ' ' + encoded(c.key()) + ' ' + c->content.toHex() + ' ' +
+                      QByteArray::number(c->time.toMSecsSinceEpoch()) + '\n');
+            ++lines;
+        }
+    }
     for (auto u = units_.constBegin(); u != units_.constEnd(); ++u) {
         for (auto c = u->constBegin(); c != u->constEnd(); ++c) {
             out.write("+ " + encoded(u.key()) + ' ' + encoded(c.key()) + ' ' + c->toHex() + '\n');
@@ -94,6 +111,7 @@ void PrintedTicketMemory::rewrite() {
         recordFailed(file_, out.errorString());
     }
     recordedLines_ = lines;
+    stale_ = false;
 }
 
 bool PrintedTicketMemory::printedBefore(const QString& unit, const QString& copy,
@@ -106,19 +124,48 @@ bool PrintedTicketMemory::printedBefore(const QString& unit, const QString& copy
     return c != u->constEnd() && *c == content;
 }
 
+void PrintedTicketMemory::intend(const QString& unit, const QString& copy, const QByteArray& content,
+                                 const QDateTime& time) {
+    intents_[unit].insert(copy, Intent{content, time, false});
+    append("~ " + encoded(unit) + ' ' + encoded(copy) + ' ' + content.toHex() + ' ' +
+           QByteArray::number(time.toMSecsSinceEpoch()) + '\n');
+}
+
+QDateTime PrintedTicketMemory::handedOverBefore(const QString& unit, const QString& copy,
+                                                const QByteArray& content) const {
+    const auto u = intents_.constFind(unit);
+    if (u == intents_.constEnd()) {
+        return {};
+    }
+    const auto c = u->constFind(copy);
+    return c != u->constEnd() && c->inherited && c->content == content ? c->time : QDateTime();
+}
+
 void PrintedTicketMemory::remember(const QString& unit, const QString& copy, const QByteArray& content) {
+    if (const auto u = intents_.find(unit); u != intents_.end()) {
+        u->remove(copy);
+    }
     units_[unit].insert(copy, content);
     append("+ " + encoded(unit) + ' ' + encoded(copy) + ' ' + content.toHex() + '\n');
 }
 
 void PrintedTicketMemory::forget(const QString& unit) {
-    if (units_.remove(unit) > 0) {
+    const bool intended = intents_.remove(unit) > 0;
+    if (units_.remove(unit) > 0 || intended) {
         append("- " + encoded(unit) + '\n');
     }
 }
 
 void PrintedTicketMemory::retainOnly(const QSet<QString>& units) {
     bool dropped = false;
+    for (auto it = intents_.begin(); it != intents_.end();) {
+        if (units.contains(it.key())) {
+            ++it;
+        } else {
+            it = intents_.erase(it);
+            dropped = true;
+        }
+    }
     for (auto it = units_.begin(); it != units_.end();) {
         if (units.contains(it.key())) {
             ++it;
@@ -132,7 +179,7 @@ void PrintedTicketMemory::retainOnly(const QSet<QString>& units) {
     for (const auto& copies : std::as_const(units_)) {
         entries += copies.size();
     }
-    if (dropped || recordedLines_ > 64 + 2 * entries) {
+    if (dropped || stale_ || recordedLines_ > 64 + 2 * entries) {
         rewrite();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -28,7 +29,15 @@ public:
     // Remembers the ticket, then records it; a record that cannot be written raises std::runtime_error
     // (naming the file and the reason) with the ticket remembered all the same.
     void remember(const QString& unit, const QString& copy, const QByteArray& content);
-    // The unit's work committed: nothing of it is printed again unless it is queued again.
+    // Records that the ticket is about to be handed to its queue, with the time (a line "~"): a server
+    // killed after the queue took it and before remember() finds, once started again, the moment from which
+    // to look for its job among the scheduler's. Raises std::runtime_error as remember() does.
+    void intend(const QString& unit, const QString& copy, const QByteArray& content, const QDateTime& time);
+    // When a previous run recorded handing this very ticket over and not whether its queue took it: the
+    // time it was handed over. Null otherwise.
+    QDateTime handedOverBefore(const QString& unit, const QString& copy, const QByteArray& content) const;
+    // The unit's work committed: nothing of it is printed again unless it is queued again. A record that
+    // cannot be written raises std::runtime_error; the file is written anew at the next retainOnly().
     void forget(const QString& unit);
     // Forgets every unit not in `units` (orders that left the queue by other hands).
     void retainOnly(const QSet<QString>& units);
@@ -44,6 +53,15 @@ private:
     void rewrite();
 
     QHash<QString, QHash<QString, QByteArray>> units_;
+    struct Intent {
+        QByteArray content;
+        QDateTime time;
+        bool inherited = false; // read from the file: recorded by a previous run
+    };
+    QHash<QString, QHash<QString, Intent>> intents_;
     QString file_;
     int recordedLines_ = 0;
+    // A line could not be written: the file no longer says what is remembered, and is written anew at the
+    // next chance (a forgotten unit left in it would make a restarted server skip its next ticket).
+    bool stale_ = false;
 };

@@ -1,12 +1,24 @@
 #include "PrintedTickets.h"
 
 #include "DispatchFailure.h"
+#include "TrpPrinters.h"
 #include "TrpStoredPages.h"
 
 #include <QDir>
 
 PrintedTickets::PrintedTickets(Log log, QString archiveFolder, std::function<int()> archiveDays)
-    : log_(std::move(log)), archive_(std::move(archiveFolder)), archiveDays_(std::move(archiveDays)) {}
+    : log_(std::move(log)), archive_(std::move(archiveFolder)), archiveDays_(std::move(archiveDays)),
+      jobs_([this](const QString& line) { log_(line); }, stations_,
+            [this](const FollowedJobs::Job& job) { return printAgain(job); },
+            [this](const TicketArchive::Entry& entry, const QString& fate) {
+                try {
+                    archive_.markFate(entry, fate);
+                } catch (const std::exception&) {
+                    // The log has told what became of the job; only the window's mark is missing.
+                }
+            }) {
+    stations_.setLog([this](const QString& line) { log_(line); });
+}
 
 void PrintedTickets::started() {
     stations_.clear();
@@ -50,14 +62,15 @@ void PrintedTickets::removeOldDays(const QDate& today) {
     }
 }
 
-void PrintedTickets::keep(const PrintedTicket& ticket, const std::function<TicketArchive::Entry()>& store) {
+TicketArchive::Entry PrintedTickets::keep(const PrintedTicket& ticket,
+                                          const std::function<TicketArchive::Entry()>& store) {
     if (!archive_.enabled() || archiveUnwritable_) {
-        return;
+        return {};
     }
     TicketArchive::Entry kept;
     try {
         if (archiveDays_() <= 0) {
-            return;
+            return {};
         }
         kept = store();
     } catch (const std::exception& e) {
@@ -67,11 +80,12 @@ void PrintedTickets::keep(const PrintedTicket& ticket, const std::function<Ticke
             log_(QStringLiteral("Printed tickets cannot be archived (%1 %2 on %3): %4")
                      .arg(ticket.kindName(), ticket.unit(), ticket.printer, failureMessage(e)));
         }
-        return;
+        return {};
     }
     if (archived_) {
         archived_(kept);
     }
+    return kept;
 }
 
 void PrintedTickets::printed(const PrintedTicket& ticket, const QByteArray& document,
@@ -81,7 +95,9 @@ void PrintedTickets::printed(const PrintedTicket& ticket, const QByteArray& docu
         // The station's own printer is not installed: it shows as missing, its ticket as delivered.
         stations_.ticketPrinted(ticket.station, ticket.time, stations_.queueStateOf(ticket.station));
     }
-    keep(ticket, [&] { return archive_.store(ticket, document, pages); });
+    // Followed from the moment the queue took it: a kill while it is archived does not lose its job.
+    jobs_.follow(ticket, {}, document);
+    jobs_.archived(ticket, keep(ticket, [&] { return archive_.store(ticket, document, pages); }));
 }
 
 void PrintedTickets::failed(const QString& printer, const QString& reason) {
@@ -101,8 +117,10 @@ void PrintedTickets::reprint(const TicketArchive::Entry& entry, const QString& p
         logFailed(e);
         throw;
     }
+    SpoolReceipt receipt;
     try {
-        PrintSpooler::current().submitDocument(printer, entry.ticket.title, document, entry.ticket.firstPage);
+        receipt = PrintSpooler::current().submitDocument(printer, entry.ticket.title, document,
+                                                         entry.ticket.firstPage);
     } catch (const std::exception& e) {
         logFailed(e);
         failed(printer, failureMessage(e));
@@ -113,11 +131,51 @@ void PrintedTickets::reprint(const TicketArchive::Entry& entry, const QString& p
     again.printer = printer;
     again.time = QDateTime::currentDateTime();
     again.reprint = true;
-    const QueueState queue = stations_.queueStateOf(printer);
+    again.jobId = receipt.jobId;
+    const QueueState queue = receipt.queue;
     if (queue == QueueState::Paused) {
         log_(StationStates::pausedQueueLine(printer));
     }
     stations_.ticketPrinted(printer, again.time, queue);
     archiveFailureLogged_ = false;
-    keep(again, [&] { return archive_.store(again, document, archive_.pages(entry).toBytes()); });
+    const TicketArchive::Entry kept =
+        keep(again, [&] { return archive_.store(again, document, archive_.pages(entry).toBytes()); });
+    jobs_.follow(again, kept, document);
+}
+
+std::pair<PrintedTicket, TicketArchive::Entry> PrintedTickets::printAgain(const FollowedJobs::Job& job) {
+    const QByteArray document =
+        job.entry.documentFile.isEmpty() ? job.document : archive_.document(job.entry);
+    if (document.isEmpty()) {
+        throw TicketArchiveError(QStringLiteral("the ticket was not kept in the archive"));
+    }
+    QString printer = printerOf(job.ticket);
+    if (PrintSpooler::current().queueState(printer) == QueueState::Missing) {
+        // As a ticket for a printer that is not installed: on the printer selected before.
+        TrpPrinters::refresh();
+        const TrpCustomPrinter* used = TrpPrinters::instance().Printer();
+        const QString instead = used != nullptr ? used->Name : PrintSpooler::current().defaultPrinterName();
+        if (!instead.isEmpty() && instead != printer) {
+            log_(QStringLiteral("Printer %1 not found, printed on %2").arg(printer, instead));
+            printer = instead;
+        }
+    }
+    const SpoolReceipt receipt =
+        PrintSpooler::current().submitDocument(printer, job.ticket.title, document, job.ticket.firstPage);
+    log_(QStringLiteral("Reprinting %1 on %2").arg(job.ticket.unit(), printer));
+    PrintedTicket again = job.ticket;
+    again.printer = printer;
+    again.time = QDateTime::currentDateTime();
+    again.reprint = true;
+    again.jobId = receipt.jobId;
+    if (receipt.queue == QueueState::Paused) {
+        log_(StationStates::pausedQueueLine(printer));
+    }
+    stations_.ticketPrinted(printer, again.time, receipt.queue);
+    TicketArchive::Entry kept;
+    if (!job.entry.companionFile.isEmpty()) {
+        kept =
+            keep(again, [&] { return archive_.store(again, document, archive_.pages(job.entry).toBytes()); });
+    }
+    return {again, kept};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobFollower.h"
 #include "PrintSpooler.h"
 #include "StationStates.h"
 #include "TicketArchive.h"
@@ -23,6 +24,11 @@ public:
     // kept, and nobody needs telling again until the next Start.
     bool archiveToldUnwritable() const { return archiveUnwritable_; }
     StationStates& stations() { return stations_; }
+    JobFollower& jobs() { return jobs_; }
+    // Follows the jobs a previous run still followed, and records the followed jobs in `file` from now on.
+    void followJobsIn(const QString& file) { jobs_.keepIn(file); }
+    // Once a cycle: where the open jobs stand; aborted tickets are printed again (JobFollower).
+    void followJobs() { jobs_.check(); }
 
     using Clock = std::function<QDateTime()>;
     // Tells the archive's day (tests put their own in place); the system's clock by default.
@@ -60,7 +66,12 @@ private:
     void removeOldDays(const QDate& today);
     // Logs, once per Start, an archive folder that cannot be written.
     void checkArchiveFolder();
-    void keep(const PrintedTicket& ticket, const std::function<TicketArchive::Entry()>& store);
+    // The archived copy, or an empty entry when none was kept.
+    TicketArchive::Entry keep(const PrintedTicket& ticket,
+                              const std::function<TicketArchive::Entry()>& store);
+    // Prints a ticket whose job was aborted again, by the reprint rules: on the printer that took it, or,
+    // when that queue is gone, where a printer name that is not installed prints.
+    std::pair<PrintedTicket, TicketArchive::Entry> printAgain(const FollowedJobs::Job& job);
 
     Log log_;
     TicketArchive archive_;
@@ -74,4 +85,5 @@ private:
     bool archiveFailureLogged_ = false;
     // Told at Start: no ticket is archived until the next Start finds the folder writable.
     bool archiveUnwritable_ = false;
+    JobFollower jobs_;
 };

@@ -20,12 +20,75 @@ QString StationStates::queueStateText(QueueState state) {
         return QStringLiteral("missing");
     case QueueState::Unreachable:
         return QStringLiteral("unreachable");
+    case QueueState::Silent:
+        return QStringLiteral("scheduler not answering");
     }
     return {};
 }
 
+QStringList StationStates::reasonTexts(const QStringList& reasons, const QString& message) {
+    QStringList texts;
+    const auto add = [&texts](const QString& text) {
+        if (!texts.contains(text)) {
+            texts.append(text);
+        }
+    };
+    for (const QString& reason : reasons) {
+        // The scheduler adds -error, -warning or -report to the keyword by its gravity.
+        QString keyword = reason;
+        static const QStringList suffixes = {QStringLiteral("-error"), QStringLiteral("-warning"),
+                                             QStringLiteral("-report")};
+        QString gravity;
+        for (const QString& suffix : suffixes) {
+            if (keyword.endsWith(suffix)) {
+                keyword.chop(suffix.size());
+                gravity = suffix;
+                break;
+            }
+        }
+        if (keyword == QStringLiteral("paused")) {
+            continue; // the queue's own state says it
+        }
+        if (keyword == QStringLiteral("offline") || keyword == QStringLiteral("shutdown") ||
+            keyword == QStringLiteral("timed-out")) {
+            add(QStringLiteral("offline"));
+        } else if (keyword == QStringLiteral("media-empty") || keyword == QStringLiteral("media-needed")) {
+            add(QStringLiteral("out of paper"));
+        } else if (keyword == QStringLiteral("media-low")) {
+            add(QStringLiteral("paper low"));
+        } else if (keyword == QStringLiteral("cover-open") || keyword == QStringLiteral("door-open")) {
+            add(QStringLiteral("cover open"));
+        } else if (keyword == QStringLiteral("connecting-to-device")) {
+            add(QStringLiteral("connecting to the printer"));
+        } else if (gravity == QStringLiteral("-error")) {
+            add(message.isEmpty() ? QStringLiteral("error: %1").arg(keyword)
+                                  : QStringLiteral("error: %1").arg(message));
+        }
+    }
+    return texts;
+}
+
+QString StationStates::Station::stateText() const {
+    QStringList words = reasonTexts(reasons, message);
+    const QString state = queueStateText(queue);
+    if (queue != QueueState::Ready || words.isEmpty()) {
+        words.removeAll(state);
+        words.prepend(state);
+    }
+    return words.join(QStringLiteral(", "));
+}
+
+QString StationStates::Station::waitingText() const {
+    if (waiting <= 0) {
+        return {};
+    }
+    const qint64 minutes =
+        oldestWaiting.isValid() ? oldestWaiting.secsTo(QDateTime::currentDateTime()) / 60 : 0;
+    return QStringLiteral(" - %1 waiting, oldest %2 min").arg(waiting).arg(minutes);
+}
+
 QString StationStates::Station::describe() const {
-    QString text = printer + QStringLiteral(": ") + queueStateText(queue);
+    QString text = printer + QStringLiteral(": ") + stateText() + waitingText();
     if (failed) {
         return text +
                QStringLiteral(", last ticket failed at %1: %2").arg(failedAt.toString(TimeFormat), failure);
@@ -37,7 +100,8 @@ QString StationStates::Station::describe() const {
 }
 
 StationStates::StationStates()
-    : probe_([](const QString& printer) { return PrintSpooler::current().queueState(printer); }) {}
+    : probe_([](const QString& printer) { return PrintSpooler::current().queueState(printer); }),
+      statusProbe_([](const QString& printer) { return PrintSpooler::current().queueStatus(printer); }) {}
 
 void StationStates::clear() {
     stations_.clear();
@@ -52,7 +116,7 @@ StationStates::Station& StationStates::stationOf(const QString& printer) {
             return s;
         }
     }
-    stations_.append(Station{printer, QueueState::Ready, {}, false, {}, {}});
+    stations_.append(Station{printer, QueueState::Ready, {}, false, {}, {}, {}, {}, 0, {}});
     return stations_.last();
 }
 
@@ -87,16 +151,44 @@ void StationStates::ticketFailed(const QString& printer, const QDateTime& time, 
     changed(before, s);
 }
 
+void StationStates::ticketsWaiting(const QString& printer, int count, const QDateTime& oldest) {
+    Station& s = stationOf(printer);
+    const int before = s.waiting;
+    s.waiting = std::max(0, count);
+    s.oldestWaiting = s.waiting > 0 ? oldest : QDateTime();
+    if (log_ && (before == 0) != (s.waiting == 0)) {
+        log_(s.waiting > 0
+                 ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 min (%4)")
+                       .arg(printer)
+                       .arg(s.waiting)
+                       .arg(oldest.secsTo(QDateTime::currentDateTime()) / 60)
+                       .arg(s.stateText())
+                 : QStringLiteral("Printer %1: no ticket waits in its queue any more").arg(printer));
+    }
+    if (before != s.waiting && listener_) {
+        listener_();
+    }
+}
+
 void StationStates::refresh() {
     bool any = false;
     for (Station& s : stations_) {
-        const QueueState now = queueStateOf(s.printer);
-        if (now != s.queue) {
-            s.queue = now;
+        const QueueStatus now = statusProbe_ ? statusProbe_(s.printer) : QueueStatus{};
+        const QStringList words = reasonTexts(now.reasons, now.message);
+        const bool wordsChanged = words != reasonTexts(s.reasons, s.message);
+        if (now.state != s.queue || wordsChanged) {
+            s.queue = now.state;
+            s.reasons = now.reasons;
+            s.message = now.message;
             if (changeLog_) {
                 changeLog_(s.describe());
+            } else if (log_ && wordsChanged) {
+                log_(QStringLiteral("Printer state: ") + s.describe());
             }
             any = true;
+        } else {
+            s.reasons = now.reasons;
+            s.message = now.message;
         }
     }
     if (any && listener_) {

@@ -22,6 +22,8 @@ const QString CompanionSuffix = QStringLiteral(".ticket");
 const QString PdfSuffix = QStringLiteral(".pdf");
 // The bytes a receipt printer's queue took (ESC/POS raster).
 const QString EscPosSuffix = QStringLiteral(".escpos");
+// What became of a ticket's job that did not print, in words.
+const QString FateSuffix = QStringLiteral(".fate");
 
 QString documentSuffix(const QByteArray& document) {
     return isEscPosDocument(document) ? EscPosSuffix : PdfSuffix;
@@ -31,7 +33,7 @@ QString documentSuffix(const QByteArray& document) {
 // them half written when the program stopped. Nothing else in a day folder is the archive's to remove.
 const QRegularExpression& ownFileName() {
     static const QRegularExpression own(QStringLiteral(
-        R"(^\d\d-\d\d-\d\d (Reprint )?(Order|Packaging Order|Void) -?\d+ .+\.(pdf|escpos|ticket)(\.part)?$)"));
+        R"(^\d\d-\d\d-\d\d (Reprint )?(Order|Packaging Order|Void) -?\d+ .+\.(pdf|escpos|ticket|fate)(\.part)?$)"));
     return own;
 }
 
@@ -185,7 +187,8 @@ TicketArchive::Entry TicketArchive::store(const PrintedTicket& ticket, const QBy
          ++n) {
         name = QStringLiteral("%1 (%2)").arg(base).arg(n);
     }
-    Entry entry{ticket, dir.filePath(name + documentSuffix(document)), dir.filePath(name + CompanionSuffix)};
+    Entry entry{
+        ticket, dir.filePath(name + documentSuffix(document)), dir.filePath(name + CompanionSuffix), {}};
     writeFile(entry.documentFile, document);
     try {
         writeFile(entry.companionFile, companion(ticket, storedPages));
@@ -234,6 +237,10 @@ QList<TicketArchive::Entry> TicketArchive::day(const QDate& date) const {
             !readCompanion(file.readAll(), entry.ticket, nullptr)) {
             continue;
         }
+        QFile fate(dir.filePath(base + FateSuffix));
+        if (fate.open(QIODevice::ReadOnly)) {
+            entry.fate = QString::fromUtf8(fate.readAll()).trimmed();
+        }
         entries.append(entry);
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -275,4 +282,13 @@ std::optional<QString> TicketArchive::unwritableReason() const {
         return probe.errorString();
     }
     return std::nullopt;
+}
+
+void TicketArchive::markFate(const Entry& entry, const QString& fate) const {
+    if (entry.companionFile.isEmpty()) {
+        return;
+    }
+    QString file = entry.companionFile;
+    file.chop(CompanionSuffix.size());
+    writeFile(file + FateSuffix, fate.toUtf8() + '\n');
 }

@@ -30,6 +30,9 @@ public:
         PrintedTicket ticket;
         QString documentFile; // the PDF, or the ESC/POS of a receipt printer
         QString companionFile;
+        // What became of the job when it did not print ("cancelled on Grill", "not printed: <why>");
+        // empty while nothing is known against it.
+        QString fate;
     };
 
     // `folder` empty: no archive; nothing is kept, listed or removed.
@@ -59,6 +62,8 @@ public:
     // TicketArchiveError.
     QByteArray document(const Entry& entry) const;
     TrpStoredPages pages(const Entry& entry) const;
+    // Keeps what became of the ticket's job beside it (a ".fate" file); raises TicketArchiveError.
+    void markFate(const Entry& entry, const QString& fate) const;
 
 private:
     QString dayFolder(const QDate& date) const;

@@ -125,8 +125,13 @@ void TicketPrinter::print(TrpReport& report, const Ticket& ticket) {
 void TicketPrinter::requireScheduler(const QString& printer) {
     // Without a scheduler a queue cannot be opened or judged: the failure is the scheduler's, whatever
     // the printer list or the printer's measures made of it.
-    if (PrintSpooler::current().queueState(printer) == QueueState::Unreachable) {
+    switch (PrintSpooler::current().queueState(printer)) {
+    case QueueState::Unreachable:
         throw SpoolError::schedulerUnreachable(printer);
+    case QueueState::Silent:
+        throw SpoolError::schedulerSilent(printer);
+    default:
+        break;
     }
 }
 
@@ -163,6 +168,9 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
     const bool installed = knowsPrinter(ticket.printer);
     report.PrintOptions().Printer = ticket.printer;
     report.PrintOptions().ShowDialog = false;
+    PrintedTicket named = ticket.label;
+    named.station = ticket.printer;
+    report.PrintOptions().JobTitle = named.jobTitle();
     TrpPrintedDocument printed;
     if (!report.Print([&printed](const TrpPrintedDocument& document) { printed = document; })) {
         throw DispatchFailure(QString::fromLatin1(TrpReportPrinter::NoPrinters));
@@ -192,6 +200,7 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
         label.time = QDateTime::currentDateTime();
         label.title = printed.title;
         label.firstPage = printed.firstPage;
+        label.jobId = printed.jobId;
         records_->printed(label, printed.document, report.PreviewPages(), queue);
     }
 }

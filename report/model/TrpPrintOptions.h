@@ -17,6 +17,8 @@ public:
     QString PrnOutFileName;
     bool Reverse = false;
     bool ShowDialog = true;
+    // The job's name in the print queue (not kept in the template); empty: the report's name, else its file.
+    QString JobTitle;
 
     // The values an emptied report has.
     void reset() { *this = TrpPrintOptions(); }

@@ -17,6 +17,7 @@ struct TrpPrintedDocument {
     QByteArray document;
     QueueState queue = QueueState::Ready;
     QString notice;
+    int jobId = 0; // the number the queue gave the job; 0 when its spooler does not number jobs
 };
 
 // Told about every document as soon as its printer has taken it.

@@ -121,13 +121,16 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
     }
     if (job && printed) {
         printed(TrpPrintedDocument{printer.Name, title, firstPage, job->document(), job->queueState(),
-                                   job->notice()});
+                                   job->notice(), job->jobId()});
     }
 }
 
 } // namespace
 
 QString TrpReportPrinter::JobTitle(const TrpReport& report) {
+    if (!report.PrintOptions().JobTitle.isEmpty()) {
+        return report.PrintOptions().JobTitle;
+    }
     if (!report.ReportOptions().Name.isEmpty()) {
         return report.ReportOptions().Name;
     }

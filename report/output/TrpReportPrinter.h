@@ -25,7 +25,8 @@ public:
     // The job title when the report has neither a name nor a file.
     static constexpr const char* DefaultTitle = "Report";
 
-    // The job's title: the report's name, else its template file, else DefaultTitle.
+    // The job's title: the print options' job title, else the report's name, else its template file, else
+    // DefaultTitle.
     static QString JobTitle(const TrpReport& report);
 
     // `currentPage` (from 1) is the preview's current page, for the dialog's "Current page".

@@ -1,5 +1,6 @@
 #include "CupsSpooler.h"
 
+#include "CupsConnection.h"
 #include "EscPosEncoder.h"
 #include "EscPosJob.h"
 #include "PdfJobWriter.h"
@@ -7,6 +8,7 @@
 
 #include <QPageSize>
 #include <cups/cups.h>
+#include <iterator>
 
 namespace {
 
@@ -14,13 +16,59 @@ QString optionOf(const cups_dest_t* dest, const char* name) {
     return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
 }
 
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
 struct DestDeleter {
     void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
 };
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 
+// Why the scheduler named no queue when it was not asked or did not answer: Silent or Unreachable; Ready
+// when it answered (the queue may still be missing).
+thread_local QueueState unanswered = QueueState::Ready;
+
+// The queue as the scheduler reports it; null when it names none (`unanswered` says whether it was asked).
 DestPtr namedDest(const QString& name) {
-    return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+    unanswered = QueueState::Ready;
+    http_t* http = CupsConnection::open();
+    if (http == nullptr) {
+        unanswered = CupsConnection::silent() ? QueueState::Silent : QueueState::Unreachable;
+        return nullptr;
+    }
+    DestPtr dest(cupsGetNamedDest(http, name.toUtf8().constData(), nullptr));
+    if (!dest) {
+        if (CupsConnection::timedOut()) {
+            unanswered = QueueState::Silent;
+        } else if (cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) {
+            CupsConnection::drop();
+        }
+    }
+    return dest;
+}
+
+// Sends a request on the program's connection and takes the answer; null when the scheduler was not
+// reached, did not answer in time or refused (cupsLastError() tells which, `unanswered` says whether it
+// answered at all).
+IppPtr doRequest(ipp_t* request, const char* resource) {
+    IppPtr owned(request);
+    unanswered = QueueState::Ready;
+    http_t* http = CupsConnection::open();
+    if (http == nullptr) {
+        unanswered = CupsConnection::silent() ? QueueState::Silent : QueueState::Unreachable;
+        return nullptr;
+    }
+    IppPtr answer(cupsDoRequest(http, owned.release(), resource));
+    if (CupsConnection::timedOut()) {
+        unanswered = QueueState::Silent;
+        return nullptr;
+    }
+    if (!answer && cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) {
+        CupsConnection::drop();
+    }
+    return answer;
 }
 
 QString millimetres(int tenths) {
@@ -59,11 +107,6 @@ QList<QPair<QByteArray, QByteArray>> jobOptions(const SpoolPageSettings& s) {
     return options;
 }
 
-struct IppDeleter {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
-
 // A job request addressed to the queue, on behalf of the program's user.
 IppPtr jobRequest(ipp_op_t operation, const char* uri) {
     IppPtr request(ippNewRequest(operation));
@@ -92,6 +135,9 @@ bool schedulerAnswers() {
 // The queue's state as the scheduler reports it; `dest` is null when the scheduler did not name the queue.
 QueueState stateOf(const cups_dest_t* dest) {
     if (!dest) {
+        if (unanswered != QueueState::Ready) {
+            return unanswered;
+        }
         // Without an answer from the scheduler no queue is known; say which of the two it is.
         const ipp_status_t status = cupsLastError();
         if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL) {
@@ -121,6 +167,8 @@ QString refusalOf(const cups_dest_t* dest, QueueState now) {
     switch (now) {
     case QueueState::Unreachable:
         return QStringLiteral("the print scheduler cannot be reached");
+    case QueueState::Silent:
+        return QStringLiteral("the print scheduler does not answer");
     case QueueState::Missing:
         return QStringLiteral("the printer is not installed");
     case QueueState::NotAccepting: {
@@ -140,6 +188,9 @@ QueueState requireAccepting(const QString& printer, const cups_dest_t* dest) {
     if (state == QueueState::Unreachable) {
         throw SpoolError::schedulerUnreachable(printer);
     }
+    if (state == QueueState::Silent) {
+        throw SpoolError::schedulerSilent(printer);
+    }
     if (const QString refusal = refusalOf(dest, state); !refusal.isEmpty()) {
         throw refused(printer, refusal);
     }
@@ -150,17 +201,16 @@ QueueState requireAccepting(const QString& printer) {
     return requireAccepting(printer, namedDest(printer).get());
 }
 
-QueueState submitIfAccepted(const QString& printer, const QString& title, const QByteArray& document,
-                            const SpoolPageSettings& firstPage) {
+SpoolReceipt submitIfAccepted(const QString& printer, const QString& title, const QByteArray& document,
+                              const SpoolPageSettings& firstPage) {
     const QueueState state = requireAccepting(printer);
-    CupsSpooler::submit(printer, title, document, firstPage);
-    return state;
+    return {state, CupsSpooler::submit(printer, title, document, firstPage)};
 }
 
-QueueState submitEscPosIfAccepted(const QString& printer, const QString& title, const QByteArray& document) {
+SpoolReceipt submitEscPosIfAccepted(const QString& printer, const QString& title,
+                                    const QByteArray& document) {
     const QueueState state = requireAccepting(printer);
-    CupsSpooler::submitEscPos(printer, title, document);
-    return state;
+    return {state, CupsSpooler::submitEscPos(printer, title, document)};
 }
 
 // The queue's own options (veloria-format and the rest), as the scheduler keeps them.
@@ -190,13 +240,14 @@ public:
             document_ = writer_->document();
             return;
         }
-        queue_ = submitIfAccepted(printer_, title_, writer_->document(), writer_->pages().front());
+        receipt_ = submitIfAccepted(printer_, title_, writer_->document(), writer_->pages().front());
         document_ = writer_->document();
     }
 
     void abort() override { writer_.reset(); }
     QByteArray document() const override { return document_; }
-    QueueState queueState() const override { return queue_; }
+    QueueState queueState() const override { return receipt_.queue; }
+    int jobId() const override { return receipt_.jobId; }
 
 private:
     QString printer_;
@@ -204,14 +255,21 @@ private:
     bool toFile_;
     std::unique_ptr<PdfJobWriter> writer_;
     QByteArray document_;
-    QueueState queue_ = QueueState::Ready;
+    SpoolReceipt receipt_;
 };
 
 } // namespace
 
 QList<QString> CupsSpooler::printerNames() const {
+    http_t* http = CupsConnection::open();
+    if (http == nullptr) {
+        return {};
+    }
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cupsGetDests2(http, &dests);
+    if (count == 0 && !CupsConnection::timedOut() && cupsLastError() >= IPP_STATUS_ERROR_INTERNAL) {
+        CupsConnection::drop();
+    }
     QList<QString> names;
     for (int i = 0; i < count; ++i) {
         if (!dests[i].instance) {
@@ -223,7 +281,14 @@ QList<QString> CupsSpooler::printerNames() const {
 }
 
 QString CupsSpooler::defaultPrinterName() const {
-    const DestPtr dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr));
+    http_t* http = CupsConnection::open();
+    if (http == nullptr) {
+        return {};
+    }
+    const DestPtr dest(cupsGetNamedDest(http, nullptr, nullptr));
+    if (!dest) {
+        CupsConnection::timedOut();
+    }
     return dest ? QString::fromUtf8(dest->name).trimmed() : QString();
 }
 
@@ -290,6 +355,184 @@ QueueState CupsSpooler::queueState(const QString& printer) const {
     return stateOf(namedDest(printer).get());
 }
 
+QueueStatus CupsSpooler::queueStatus(const QString& printer) const {
+    const QByteArray name = printer.toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.constData());
+    IppPtr request(ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-state-message",
+                                         "printer-is-accepting-jobs"};
+    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    const IppPtr answer = doRequest(request.release(), "/");
+    QueueStatus status;
+    if (unanswered != QueueState::Ready) {
+        status.state = unanswered;
+        return status;
+    }
+    if (!answer || !succeeded()) {
+        status.state =
+            cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? QueueState::Missing : QueueState::Unreachable;
+        return status;
+    }
+    ipp_attribute_t* accepting = ippFindAttribute(answer.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    ipp_attribute_t* state = ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM);
+    if (accepting != nullptr && !ippGetBoolean(accepting, 0)) {
+        status.state = QueueState::NotAccepting;
+    } else if (state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+        status.state = QueueState::Paused;
+    }
+    if (ipp_attribute_t* reasons = ippFindAttribute(answer.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(reasons); ++i) {
+            const QString reason = QString::fromUtf8(ippGetString(reasons, i, nullptr));
+            if (reason != QStringLiteral("none")) {
+                status.reasons.append(reason);
+            }
+        }
+    }
+    if (ipp_attribute_t* message = ippFindAttribute(answer.get(), "printer-state-message", IPP_TAG_TEXT)) {
+        status.message = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
+    }
+    return status;
+}
+
+namespace {
+
+// The jobs of a Get-Jobs answer, as far as the program follows them.
+QList<SpoolJobFate> jobsOf(ipp_t* answer) {
+    QList<SpoolJobFate> jobs;
+    SpoolJobFate job;
+    QStringList reasons;
+    const auto flush = [&] {
+        if (job.id > 0) {
+            reasons.removeAll(QStringLiteral("none"));
+            job.reasons = reasons;
+            if (job.reason.isEmpty()) {
+                job.reason = reasons.join(QStringLiteral(", "));
+            }
+            jobs.append(job);
+        }
+        job = SpoolJobFate{};
+        reasons.clear();
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(answer); a != nullptr; a = ippNextAttribute(answer)) {
+        const char* name = ippGetName(a);
+        if (name == nullptr) {
+            flush(); // the separator between two jobs
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_JOB) {
+            continue;
+        }
+        const QByteArray attribute(name);
+        if (attribute == "job-id") {
+            job.id = ippGetInteger(a, 0);
+        } else if (attribute == "job-state") {
+            switch (ippGetInteger(a, 0)) {
+            case IPP_JSTATE_COMPLETED:
+                job.state = SpoolJobFate::State::Completed;
+                break;
+            case IPP_JSTATE_ABORTED:
+                job.state = SpoolJobFate::State::Aborted;
+                break;
+            case IPP_JSTATE_CANCELED:
+                job.state = SpoolJobFate::State::Canceled;
+                break;
+            default:
+                job.state = SpoolJobFate::State::Waiting;
+                break;
+            }
+        } else if (attribute == "job-printer-state-message" || attribute == "job-state-message") {
+            // The printer's own words on a failed job say more than the scheduler's summary.
+            const QString text = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+            if (!text.isEmpty() && (job.reason.isEmpty() || attribute == "job-printer-state-message")) {
+                job.reason = text;
+            }
+        } else if (attribute == "job-state-reasons") {
+            for (int i = 0; i < ippGetCount(a); ++i) {
+                reasons.append(QString::fromUtf8(ippGetString(a, i, nullptr)));
+            }
+        } else if (attribute == "job-name") {
+            job.title = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        } else if (attribute == "job-printer-uri") {
+            job.printer = QString::fromUtf8(ippGetString(a, 0, nullptr)).section(QLatin1Char('/'), -1);
+        } else if (attribute == "time-at-creation") {
+            job.created = QDateTime::fromSecsSinceEpoch(ippGetInteger(a, 0));
+        }
+    }
+    flush();
+    return jobs;
+}
+
+const char* const JobAttributes[] = {
+    "job-id",   "job-state",       "job-state-message", "job-state-reasons", "job-printer-state-message",
+    "job-name", "job-printer-uri", "time-at-creation"};
+
+IppPtr jobsRequest(const char* uri) {
+    IppPtr request = jobRequest(IPP_OP_GET_JOBS, uri);
+    ippAddStrings(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(JobAttributes)), nullptr, JobAttributes);
+    return request;
+}
+
+// The answer to a Get-Jobs request; raises SpoolError when the scheduler cannot be asked.
+QList<SpoolJobFate> askJobs(IppPtr request, const char* resource) {
+    const IppPtr answer = doRequest(request.release(), resource);
+    if (unanswered == QueueState::Silent) {
+        throw SpoolError(QStringLiteral("The print scheduler does not answer"));
+    }
+    if (unanswered == QueueState::Unreachable) {
+        throw SpoolError(QStringLiteral("The print scheduler cannot be reached"));
+    }
+    if (!answer || (!succeeded() && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
+        throw SpoolError(QStringLiteral("The print scheduler did not tell the jobs: %1")
+                             .arg(QString::fromUtf8(cupsLastErrorString())));
+    }
+    return jobsOf(answer.get());
+}
+
+} // namespace
+
+QHash<int, SpoolJobFate> CupsSpooler::jobFates(const QList<int>& jobIds) const {
+    QHash<int, SpoolJobFate> fates;
+    if (jobIds.isEmpty()) {
+        return fates;
+    }
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/");
+    IppPtr request = jobsRequest(uri);
+    // The jobs asked for by number, whatever their state: one request for every queue.
+    ipp_attribute_t* ids = ippAddIntegers(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-ids",
+                                          static_cast<int>(jobIds.size()), nullptr);
+    for (int i = 0; i < jobIds.size(); ++i) {
+        ippSetInteger(request.get(), &ids, i, jobIds[i]);
+    }
+    for (const SpoolJobFate& job : askJobs(std::move(request), "/")) {
+        fates.insert(job.id, job);
+    }
+    return fates;
+}
+
+QList<SpoolJobFate> CupsSpooler::jobsTitled(const QString& printer, const QString& title,
+                                            const QDateTime& since) const {
+    const QByteArray name = printer.toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", name.constData());
+    IppPtr request = jobsRequest(uri);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    QList<SpoolJobFate> found;
+    for (SpoolJobFate& job : askJobs(std::move(request), "/")) {
+        if (job.title == title && job.created >= since) {
+            job.printer = printer;
+            found.append(job);
+        }
+    }
+    return found;
+}
+
 QString CupsSpooler::refusalReason(const QString& printer, QueueState* state) {
     const DestPtr dest = namedDest(printer);
     const QueueState now = stateOf(dest.get());
@@ -299,10 +542,10 @@ QString CupsSpooler::refusalReason(const QString& printer, QueueState* state) {
     return refusalOf(dest.get(), now);
 }
 
-void CupsSpooler::submitDocument(const QString& printer, const QString& title, const QByteArray& document,
-                                 const SpoolPageSettings& firstPage) {
+SpoolReceipt CupsSpooler::submitDocument(const QString& printer, const QString& title,
+                                         const QByteArray& document, const SpoolPageSettings& firstPage) {
     const DestPtr dest = namedDest(printer);
-    requireAccepting(printer, dest.get());
+    const QueueState state = requireAccepting(printer, dest.get());
     const auto options = queueOptions(dest.get());
     const PrinterLanguage language = printerLanguageOf(printer, options);
     // A document goes again only to a queue that reads it: ESC/POS on a PDF printer, or the raster of
@@ -312,8 +555,7 @@ void CupsSpooler::submitDocument(const QString& printer, const QString& title, c
             throw refused(printer, QStringLiteral("the ticket was kept as a PDF and the queue takes ESC/POS "
                                                   "(veloria-format)"));
         }
-        submit(printer, title, document, firstPage);
-        return;
+        return {state, submit(printer, title, document, firstPage)};
     }
     if (language != PrinterLanguage::EscPos) {
         throw refused(printer, QStringLiteral("the ticket was kept as ESC/POS for a receipt printer and the "
@@ -328,7 +570,7 @@ void CupsSpooler::submitDocument(const QString& printer, const QString& title, c
                           .arg(kept)
                           .arg(settings.dots));
     }
-    submitEscPos(printer, title, document);
+    return {state, submitEscPos(printer, title, document)};
 }
 
 int CupsSpooler::submit(const QString& printer, const QString& title, const QByteArray& pdf,
@@ -364,31 +606,43 @@ int CupsSpooler::submitAs(const QString& printer, const QString& title, const QB
     cupsEncodeOptions2(create.get(), count, options, IPP_TAG_OPERATION);
     cupsEncodeOptions2(create.get(), count, options, IPP_TAG_JOB);
     cupsFreeOptions(count, options);
-    const IppPtr created(cupsDoRequest(CUPS_HTTP_DEFAULT, create.release(), resource.constData()));
+    const IppPtr created = doRequest(create.release(), resource.constData());
     ipp_attribute_t* id = created ? ippFindAttribute(created.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+    if (unanswered == QueueState::Silent) {
+        throw SpoolError::schedulerSilent(printer);
+    }
     if (!succeeded() || id == nullptr) {
         throw refused(printer);
     }
     const int job = ippGetInteger(id, 0);
 
+    http_t* http = CupsConnection::open();
     IppPtr send = jobRequest(IPP_OP_SEND_DOCUMENT, uri);
     ippAddInteger(send.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     ippAddString(send.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format);
     ippAddBoolean(send.get(), IPP_TAG_OPERATION, "last-document", 1);
-    http_status_t status = cupsSendRequest(
-        CUPS_HTTP_DEFAULT, send.get(), resource.constData(),
-        ippLength(send.get()) + static_cast<size_t>(document.size())); // the whole body's length
-    if (status == HTTP_STATUS_CONTINUE) {
-        status = cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.constData(),
-                                      static_cast<size_t>(document.size()));
+    http_status_t status = HTTP_STATUS_ERROR;
+    IppPtr sent;
+    if (http != nullptr) {
+        status =
+            cupsSendRequest(http, send.get(), resource.constData(),
+                            ippLength(send.get()) + static_cast<size_t>(document.size())); // the whole body
+        if (status == HTTP_STATUS_CONTINUE) {
+            status = cupsWriteRequestData(http, document.constData(), static_cast<size_t>(document.size()));
+        }
+        sent.reset(cupsGetResponse(http, resource.constData()));
     }
-    const IppPtr sent(cupsGetResponse(CUPS_HTTP_DEFAULT, resource.constData()));
-    if (status != HTTP_STATUS_CONTINUE || !sent || !succeeded()) {
-        const SpoolError error = refused(printer);
-        // The job exists without its document: take it back so that nothing stays queued.
-        IppPtr cancel = jobRequest(IPP_OP_CANCEL_JOB, uri);
-        ippAddInteger(cancel.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-        ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, cancel.release(), resource.constData()));
+    const bool silent = http == nullptr || CupsConnection::timedOut();
+    if (status != HTTP_STATUS_CONTINUE || !sent || !succeeded() || silent) {
+        const SpoolError error = silent ? SpoolError::schedulerSilent(printer) : refused(printer);
+        CupsConnection::drop();
+        // The job exists without its document: take it back so that nothing stays queued. A silent
+        // scheduler is not asked again; the job it holds never gets its document and is ended there.
+        if (!CupsConnection::silent()) {
+            IppPtr cancel = jobRequest(IPP_OP_CANCEL_JOB, uri);
+            ippAddInteger(cancel.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+            doRequest(cancel.release(), resource.constData());
+        }
         throw error;
     }
     return job;

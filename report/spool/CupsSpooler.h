@@ -18,9 +18,13 @@ public:
                                        const QString& outputFile) override;
 
     QueueState queueState(const QString& printer) const override;
+    QueueStatus queueStatus(const QString& printer) const override;
+    QHash<int, SpoolJobFate> jobFates(const QList<int>& jobIds) const override;
+    QList<SpoolJobFate> jobsTitled(const QString& printer, const QString& title,
+                                   const QDateTime& since) const override;
     // Checks the queue as a new job does, then submits the document as it is.
-    void submitDocument(const QString& printer, const QString& title, const QByteArray& document,
-                        const SpoolPageSettings& firstPage) override;
+    SpoolReceipt submitDocument(const QString& printer, const QString& title, const QByteArray& document,
+                                const SpoolPageSettings& firstPage) override;
 
     // Why the queue would refuse a job now, empty when it would take one; `state`, when given, receives
     // the queue's state as seen.

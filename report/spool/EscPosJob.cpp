@@ -39,7 +39,7 @@ void EscPosJob::finish() {
         return;
     }
     QByteArray document = encoder_.take();
-    queue_ = submit_(document);
+    receipt_ = submit_(document);
     document_ = std::move(document);
     const QString fitting =
         EscPosEncoder::fitting(printer_, DotCanvas::paperMillimetres(firstPaper_).width(),

@@ -13,9 +13,9 @@
 // the document is handed on once the last page is done.
 class EscPosJob final : public SpoolJob {
 public:
-    // Hands the finished document to the queue and gives the queue's state as it took it; raises SpoolError
-    // when the queue refuses it.
-    using Submit = std::function<QueueState(const QByteArray&)>;
+    // Hands the finished document to the queue and gives the queue's state as it took it and the job's
+    // number; raises SpoolError when the queue refuses it.
+    using Submit = std::function<SpoolReceipt(const QByteArray&)>;
     // Says whether a notice about fitting the ticket to the head is news (the first for its queue).
     using FirstNotice = std::function<bool(const QString&)>;
 
@@ -28,7 +28,8 @@ public:
     void finish() override;
     void abort() override;
     QByteArray document() const override { return document_; }
-    QueueState queueState() const override { return queue_; }
+    QueueState queueState() const override { return receipt_.queue; }
+    int jobId() const override { return receipt_.jobId; }
     QString notice() const override { return notice_; }
 
 private:
@@ -41,6 +42,6 @@ private:
     int pages_ = 0;
     SpoolPageSettings firstPaper_;
     QByteArray document_;
-    QueueState queue_ = QueueState::Ready;
+    SpoolReceipt receipt_;
     QString notice_;
 };

@@ -79,8 +79,9 @@ std::unique_ptr<SpoolJob> PdfFolderSpooler::startJob(const QString& printer, con
     return std::make_unique<PdfFolderJob>(*this, Job{printer, title, file, {}});
 }
 
-void PdfFolderSpooler::submitDocument(const QString& printer, const QString& title,
-                                      const QByteArray& document, const SpoolPageSettings& firstPage) {
+SpoolReceipt PdfFolderSpooler::submitDocument(const QString& printer, const QString& title,
+                                              const QByteArray& document,
+                                              const SpoolPageSettings& firstPage) {
     checkAccepts(printer);
     if (!printers_.contains(printer)) {
         throw SpoolError(QStringLiteral("Printer \"%1\" refused the print job: the printer is not installed")
@@ -92,6 +93,7 @@ void PdfFolderSpooler::submitDocument(const QString& printer, const QString& tit
         throw SpoolError(QStringLiteral("Printer \"%1\": the print job could not be written").arg(printer));
     }
     jobs_.append(Job{printer, title, file, {firstPage}});
+    return {};
 }
 
 void PdfFolderSpooler::setRefusal(const QString& printer, const QString& reason) {

@@ -23,8 +23,8 @@ public:
     std::unique_ptr<SpoolJob> startJob(const QString& printer, const QString& title,
                                        const QString& outputFile) override;
     // The document becomes the printer's next job file as it is.
-    void submitDocument(const QString& printer, const QString& title, const QByteArray& document,
-                        const SpoolPageSettings& firstPage) override;
+    SpoolReceipt submitDocument(const QString& printer, const QString& title, const QByteArray& document,
+                                const SpoolPageSettings& firstPage) override;
 
     // Installs or removes printers after the fact (a printer removed while the program runs).
     void setPrinters(QStringList printers) { printers_ = std::move(printers); }

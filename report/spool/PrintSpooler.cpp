@@ -18,7 +18,7 @@ void PrintSpooler::setCurrent(PrintSpooler* spooler) {
     replacement = spooler;
 }
 
-void PrintSpooler::submitDocument(const QString& printer, const QString&, const QByteArray&,
-                                  const SpoolPageSettings&) {
+SpoolReceipt PrintSpooler::submitDocument(const QString& printer, const QString&, const QByteArray&,
+                                          const SpoolPageSettings&) {
     throw SpoolError(QStringLiteral("Printer \"%1\" cannot take a finished document").arg(printer));
 }

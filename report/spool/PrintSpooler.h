@@ -1,11 +1,14 @@
 #pragma once
 
+#include "SpoolJobFate.h"
 #include "SpoolPageSettings.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +25,10 @@ public:
     static SpoolError schedulerUnreachable(const QString& printer) {
         return SpoolError(
             QStringLiteral("Printer \"%1\": the print scheduler cannot be reached").arg(printer));
+    }
+    // A job for `printer` while the scheduler takes the connection and gives no answer in time.
+    static SpoolError schedulerSilent(const QString& printer) {
+        return SpoolError(QStringLiteral("Printer \"%1\": the print scheduler does not answer").arg(printer));
     }
 };
 
@@ -48,7 +55,24 @@ enum class QueueState {
     Paused,       // takes the job; it waits in the queue until the queue is resumed
     NotAccepting, // refuses the job
     Missing,      // no queue of that name
-    Unreachable,  // the print scheduler does not answer
+    Unreachable,  // the print scheduler cannot be reached
+    Silent,       // the print scheduler takes the connection and does not answer in time
+};
+
+// What a queue answered when it took a document: its state then, and the number the scheduler gave the job
+// (0 from a spooler that does not number its jobs).
+struct SpoolReceipt {
+    QueueState queue = QueueState::Ready;
+    int jobId = 0;
+};
+
+// A queue's state with the scheduler's own words about its printer: the printer-state-reasons it reports
+// (offline-report, media-empty-error, cover-open-report...; "none" left out) and its state message.
+struct QueueStatus {
+    QueueState state = QueueState::Ready;
+    QStringList reasons;
+    QString message;
+    bool operator==(const QueueStatus&) const = default;
 };
 
 // One document on its way to a printer. Pages are drawn with a painter at the job's resolution; the
@@ -70,6 +94,8 @@ public:
     // After finish(): the state the queue was in when it took the document (a paused queue keeps it
     // until it is resumed). Spoolers without queues of their own take every job at once.
     virtual QueueState queueState() const { return QueueState::Ready; }
+    // After finish(): the number the queue gave the job (0: the spooler does not number its jobs).
+    virtual int jobId() const { return 0; }
     // After finish(): what the operator should hear about how the document was fitted to the printer
     // (empty when nothing); said once per queue, not for every ticket.
     virtual QString notice() const { return {}; }
@@ -96,8 +122,28 @@ public:
                                                const QString& outputFile) = 0;
     // Hands a finished document (a job's document()) to a printer again, unchanged, with its first page's
     // settings as the job's options. Refusals raise SpoolError naming the printer and the reason.
-    virtual void submitDocument(const QString& printer, const QString& title, const QByteArray& document,
-                                const SpoolPageSettings& firstPage);
+    virtual SpoolReceipt submitDocument(const QString& printer, const QString& title,
+                                        const QByteArray& document, const SpoolPageSettings& firstPage);
+
+    // The state of the named queue now, with what the scheduler says about its printer.
+    virtual QueueStatus queueStatus(const QString& printer) const { return {queueState(printer), {}, {}}; }
+    // Where the numbered jobs stand now, in one request for all of them. A job missing from the answer is
+    // one the scheduler no longer remembers (it counts as printed). Raises SpoolError when the scheduler
+    // cannot be asked. A spooler that does not number its jobs has printed them all.
+    virtual QHash<int, SpoolJobFate> jobFates(const QList<int>& jobIds) const {
+        Q_UNUSED(jobIds);
+        return {};
+    }
+    // The jobs of `printer` titled `title` that the scheduler took at or after `since`, in whatever state
+    // (a ticket handed over just before the program was killed). Raises SpoolError when the scheduler
+    // cannot be asked.
+    virtual QList<SpoolJobFate> jobsTitled(const QString& printer, const QString& title,
+                                           const QDateTime& since) const {
+        Q_UNUSED(printer);
+        Q_UNUSED(title);
+        Q_UNUSED(since);
+        return {};
+    }
 
     // The process's spooler: the operating system's, unless a test or tool put another in place.
     static PrintSpooler& current();

@@ -53,6 +53,20 @@ TEST_F(PrintedTicketsWindow, AReprintGoesToThePrinterThatTookTheTicket) {
     EXPECT_FALSE(anyPrinterFailed());
 }
 
+// A ticket whose job a person cancelled shows so in the list, beside its kind.
+TEST_F(PrintedTicketsWindow, ACancelledTicketShowsWhatBecameOfIt) {
+    const qint64 order = bed.order(1, {{burger, 1, {}}});
+    bed.queue(order);
+    bed.start();
+    const QList<TicketArchive::Entry> day = bed.printedTickets().archive().day(QDate::currentDate());
+    ASSERT_EQ(day.size(), 1);
+    bed.printedTickets().archive().markFate(day[0], QStringLiteral("cancelled on Grill"));
+
+    TPrintedTicketsForm form(bed.printedTickets());
+    ASSERT_EQ(form.grd_Tickets->rowCount(), 1);
+    EXPECT_EQ(form.grd_Tickets->item(0, 1)->text(), QStringLiteral("Kitchen - cancelled on Grill"));
+}
+
 // A ticket whose document is gone: the manager is told it is the archive's, and no printer shows failed.
 TEST_F(PrintedTicketsWindow, ALostTicketIsToldAsTheArchivesLoss) {
     bed.queue(bed.order(2, {{burger, 1, {}}}));

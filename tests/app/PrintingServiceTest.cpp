@@ -227,3 +227,33 @@ TEST_F(PrintingServiceTest, PrinterStatesGoToTheLogWhenTheyChange) {
                            "Printer state: Grill: ready, last ticket failed at 19:09:05: paper out",
                            "Printer state: Grill: ready, last ticket 19:10:05"}));
 }
+
+// What the scheduler says about a printer goes to the service's log in words when it changes, and so do
+// tickets starting and ceasing to wait in its queue.
+TEST_F(PrintingServiceTest, PrinterReasonsAndWaitingTicketsGoToTheLog) {
+    StationStates& stations = form->dispatcher().printedTickets().stations();
+    QueueStatus status{QueueState::Ready, {QStringLiteral("offline-report")}, {}};
+    stations.setStatusProbe([&status](const QString&) { return status; });
+    const QDateTime at(QDate(2026, 12, 10), QTime(19, 7, 5));
+    stations.ticketPrinted(QStringLiteral("Grill"), at, QueueState::Ready);
+    stations.refresh();
+    stations.refresh();
+    stations.ticketsWaiting(QStringLiteral("Grill"), 2, QDateTime::currentDateTime().addSecs(-150));
+    stations.ticketsWaiting(QStringLiteral("Grill"), 3, QDateTime::currentDateTime().addSecs(-160));
+    status = {
+        QueueState::Ready, {QStringLiteral("media-empty-error"), QStringLiteral("cover-open-report")}, {}};
+    stations.refresh();
+    status = {QueueState::Ready, {QStringLiteral("other-error")}, QStringLiteral("Head too hot")};
+    stations.refresh();
+    stations.ticketsWaiting(QStringLiteral("Grill"), 0, {});
+    EXPECT_EQ(
+        memoMessages(*form).filter(QStringLiteral("Grill")),
+        QStringList(
+            {"Printer state: Grill: ready, last ticket 19:07:05",
+             "Printer state: Grill: offline, last ticket 19:07:05",
+             "Printer Grill: 2 ticket(s) waiting in its queue, oldest 2 min (offline)",
+             "Printer state: Grill: out of paper, cover open - 3 waiting, oldest 2 min, last ticket "
+             "19:07:05",
+             "Printer state: Grill: error: Head too hot - 3 waiting, oldest 2 min, last ticket 19:07:05",
+             "Printer Grill: no ticket waits in its queue any more"}));
+}

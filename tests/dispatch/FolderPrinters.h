@@ -43,9 +43,9 @@ public:
         }
         return inner_.startJob(printer, title, outputFile);
     }
-    void submitDocument(const QString& printer, const QString& title, const QByteArray& document,
-                        const SpoolPageSettings& firstPage) override {
-        inner_.submitDocument(printer, title, document, firstPage);
+    SpoolReceipt submitDocument(const QString& printer, const QString& title, const QByteArray& document,
+                                const SpoolPageSettings& firstPage) override {
+        return inner_.submitDocument(printer, title, document, firstPage);
     }
 
     PdfFolderSpooler& folders() { return inner_; }

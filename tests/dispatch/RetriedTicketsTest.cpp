@@ -2,9 +2,12 @@
 // folder printers: a retry skips only the same ticket to the same printer, and nothing is remembered past
 // the unit's commit.
 #include "GrillAndSaladsOutlet.h"
+#include "PrintedTicketMemory.h"
 #include "QtGTestPrinters.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +119,65 @@ TEST_F(RetriedTickets, ARestartedServerGivesNoQueueATicketItTookBefore) {
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2);
     EXPECT_EQ(printers.count(QStringLiteral("Salads")), 2);
     restarted.Stop();
+}
+
+// The order printed on the Grill while Salads refused; then the Grill's line was marked printed and left
+// the queue by other hands (the record of it still there, as when its closing line was lost) and a terminal
+// adds a second burger, identical, and queues the order again. A restarted server knows the ticket by the
+// lines it printed: the new line prints.
+TEST_F(RetriedTickets, ANewLineIdenticalToOnePrintedBeforeIsNotTakenForIt) {
+    printers.folders().setRefusal(QStringLiteral("Salads"), QStringLiteral("paper jam"));
+    const qint64 order = bed.order(1, {{burger, 1, {}}, {salad, 1, {}}});
+    bed.queue(order);
+    bed.start();
+    ASSERT_EQ(printers.count(QStringLiteral("Grill")), 1);
+    bed.server.Stop();
+    bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 1 WHERE Master_ID = %1;").arg(order));
+    bed.db.exec(QStringLiteral("INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
+                               "Item_ID, Item_QTY) VALUES (1, 1, 1, %1, %2, 1);")
+                    .arg(order)
+                    .arg(burger));
+
+    PrintServerState state;
+    state.SecondsToFirePrintingTimer = 6;
+    TestPanel panel;
+    panel.data.Customer_ID = panel.data.Restaurant_ID = panel.data.Outlet_ID = QStringLiteral("1");
+    panel.data.ConnectionStr = bed.db.connectionString();
+    panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+    PrintServerLifecycle restarted{state, panel};
+    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
+                               bed.archiveFolder());
+    restarted.Start();
+    restarted.CheckAndPrint();
+    EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2) << panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(bed.unprinted(order), 0);
+    restarted.Stop();
+}
+
+// A unit's closing line that cannot be written is not forgotten: the record is written anew once it can
+// be, so a restarted server does not take the unit's next ticket for the one it printed.
+TEST(PrintedTicketRecord, AClosingLineThatCouldNotBeWrittenIsWrittenLater) {
+    const QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("records"));
+    const QString file = folder + QStringLiteral("/printed.record");
+    const QByteArray content = PrintedTicketMemory::contentOf(QStringLiteral("Coke 1"));
+    PrintedTicketMemory memory;
+    memory.keepIn(file);
+    memory.remember(QStringLiteral("Order #1"), QStringLiteral("kitchen:Bar"), content);
+
+    // The folder is away for a moment (a full or remounted disk would do the same).
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(memory.forget(QStringLiteral("Order #1")), std::runtime_error);
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+
+    memory.retainOnly({QStringLiteral("Order #2")});
+    PrintedTicketMemory restarted;
+    restarted.keepIn(file);
+    EXPECT_FALSE(restarted.printedBefore(QStringLiteral("Order #1"), QStringLiteral("kitchen:Bar"), content));
 }
 
 } // namespace

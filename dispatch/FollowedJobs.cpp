@@ -1,0 +1,198 @@
+#include "FollowedJobs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <stdexcept>
+
+namespace {
+
+QByteArray encoded(const QString& text) {
+    const QByteArray bytes = QUrl::toPercentEncoding(text);
+    return bytes.isEmpty() ? QByteArray("%") : bytes; // an empty field keeps its place
+}
+
+QString decoded(const QByteArray& field) {
+    return field == "%" ? QString() : QUrl::fromPercentEncoding(field);
+}
+
+[[noreturn]] void recordFailed(const QString& file, const QString& reason) {
+    throw std::runtime_error(QStringLiteral("The record of followed print jobs \"%1\" cannot be written: %2")
+                                 .arg(file, reason)
+                                 .toStdString());
+}
+
+// The fields of a followed ticket after its key: kind, id, order sequence, station, printer, job number,
+// time (ms since the epoch), title, the archived document and companion.
+QList<QByteArray> ticketFields(const PrintedTicket& t, const TicketArchive::Entry& e) {
+    return {QByteArray::number(static_cast<int>(t.kind)),
+            QByteArray::number(t.id),
+            QByteArray::number(t.orderSeq),
+            encoded(t.station),
+            encoded(t.printer),
+            QByteArray::number(t.jobId),
+            QByteArray::number(t.time.toMSecsSinceEpoch()),
+            encoded(t.title),
+            encoded(e.documentFile),
+            encoded(e.companionFile),
+            QByteArray::number(t.reprint ? 1 : 0)};
+}
+
+bool readTicket(const QList<QByteArray>& f, qsizetype at, PrintedTicket& t, TicketArchive::Entry& e) {
+    if (f.size() != at + 11) {
+        return false;
+    }
+    const int kind = f[at].toInt();
+    if (kind < 0 || kind > static_cast<int>(PrintedTicket::Kind::Void)) {
+        return false;
+    }
+    t.kind = static_cast<PrintedTicket::Kind>(kind);
+    t.id = f[at + 1].toLongLong();
+    t.orderSeq = f[at + 2].toLongLong();
+    t.station = decoded(f[at + 3]);
+    t.printer = decoded(f[at + 4]);
+    t.jobId = f[at + 5].toInt();
+    t.time = QDateTime::fromMSecsSinceEpoch(f[at + 6].toLongLong());
+    t.title = decoded(f[at + 7]);
+    e.documentFile = decoded(f[at + 8]);
+    e.companionFile = decoded(f[at + 9]);
+    t.reprint = f[at + 10] == "1";
+    e.ticket = t;
+    return t.jobId > 0 || !e.documentFile.isEmpty();
+}
+
+} // namespace
+
+QByteArray FollowedJobs::addLine(const Job& job) {
+    return "+ " + encoded(job.key) + ' ' + ticketFields(job.ticket, job.entry).join(' ') + '\n';
+}
+
+void FollowedJobs::keepIn(const QString& file) {
+    file_ = file;
+    recordedLines_ = 0;
+    QFile in(file);
+    if (!in.exists()) {
+        return;
+    }
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(QStringLiteral("The record of followed print jobs \"%1\" cannot be read: %2")
+                                     .arg(file, in.errorString())
+                                     .toStdString());
+    }
+    const QByteArray all = in.readAll();
+    // Only whole lines count: the last one may have been cut by a kill.
+    for (const QByteArray& line : all.left(all.lastIndexOf('\n') + 1).split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 2) {
+            continue;
+        }
+        const QString key = decoded(f[1]);
+        ++recordedLines_;
+        if (f[0] == "+" || f[0] == "=") {
+            Job job;
+            job.key = key;
+            if (!readTicket(f, 2, job.ticket, job.entry)) {
+                continue;
+            }
+            if (f[0] == "=") {
+                // A new job of a ticket already followed.
+                const auto it = jobs_.find(key);
+                if (it == jobs_.end()) {
+                    continue;
+                }
+                it->ticket = job.ticket;
+                it->entry = job.entry;
+                it->printAgain = false;
+                it->reason.clear();
+                continue;
+            }
+            jobs_.insert(key, job);
+        } else if (f[0] == "!" && f.size() == 3 && jobs_.contains(key)) {
+            jobs_[key].printAgain = true;
+            jobs_[key].reason = decoded(f[2]);
+        } else if (f[0] == "-") {
+            jobs_.remove(key);
+        }
+    }
+}
+
+void FollowedJobs::append(const QByteArray& line) {
+    if (file_.isEmpty()) {
+        return;
+    }
+    if (recordedLines_ > 64 + 4 * jobs_.size()) {
+        rewrite(); // the file keeps no more than the jobs still followed
+        return;
+    }
+    QFile out(file_);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append) &&
+        !(QDir().mkpath(QFileInfo(file_).path()) && out.open(QIODevice::WriteOnly | QIODevice::Append))) {
+        recordFailed(file_, out.errorString());
+    }
+    if (out.write(line) != line.size() || !out.flush()) {
+        recordFailed(file_, out.errorString());
+    }
+    ++recordedLines_;
+}
+
+void FollowedJobs::rewrite() {
+    if (!QDir().mkpath(QFileInfo(file_).path())) {
+        recordFailed(file_, QStringLiteral("the folder cannot be created"));
+    }
+    QSaveFile out(file_);
+    if (!out.open(QIODevice::WriteOnly)) {
+        recordFailed(file_, out.errorString());
+    }
+    int lines = 0;
+    for (const Job& job : std::as_const(jobs_)) {
+        out.write(addLine(job));
+        ++lines;
+        if (job.printAgain) {
+            out.write("! " + encoded(job.key) + ' ' + encoded(job.reason) + '\n');
+            ++lines;
+        }
+    }
+    if (!out.commit()) {
+        recordFailed(file_, out.errorString());
+    }
+    recordedLines_ = lines;
+}
+
+void FollowedJobs::add(const Job& job) {
+    jobs_.insert(job.key, job);
+    append(addLine(job));
+}
+
+void FollowedJobs::replaced(const QString& key, const PrintedTicket& ticket,
+                            const TicketArchive::Entry& entry) {
+    const auto it = jobs_.find(key);
+    if (it == jobs_.end()) {
+        return;
+    }
+    it->ticket = ticket;
+    if (!entry.companionFile.isEmpty()) {
+        it->entry = entry;
+        it->document.clear(); // read again from the archive when needed
+    }
+    it->printAgain = false;
+    it->reason.clear();
+    append("= " + encoded(key) + ' ' + ticketFields(it->ticket, it->entry).join(' ') + '\n');
+}
+
+void FollowedJobs::aborted(const QString& key, const QString& reason) {
+    const auto it = jobs_.find(key);
+    if (it == jobs_.end()) {
+        return;
+    }
+    it->printAgain = true;
+    it->reason = reason;
+    append("! " + encoded(key) + ' ' + encoded(reason) + '\n');
+}
+
+void FollowedJobs::done(const QString& key) {
+    if (jobs_.remove(key) > 0) {
+        append("- " + encoded(key) + '\n');
+    }
+}

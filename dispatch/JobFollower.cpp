@@ -1,0 +1,180 @@
+#include "JobFollower.h"
+
+#include "DispatchFailure.h"
+#include "PrintSpooler.h"
+#include "PrintedTickets.h"
+#include "StationStates.h"
+
+JobFollower::JobFollower(Log log, StationStates& stations, PrintAgain printAgain, MarkFate markFate)
+    : log_(std::move(log)), stations_(stations), printAgain_(std::move(printAgain)),
+      markFate_(std::move(markFate)), failures_([this](const QString& line) { log_(line); }) {}
+
+QString JobFollower::ticketName(const PrintedTicket& ticket) {
+    return QStringLiteral("%1 ticket of %2").arg(ticket.kindName(), ticket.unit());
+}
+
+void JobFollower::keepIn(const QString& file) {
+    try {
+        jobs_.keepIn(file);
+    } catch (const std::exception& e) {
+        log_(QString::fromUtf8(e.what()));
+    }
+}
+
+void JobFollower::recordFailed(const std::exception& e) {
+    // The job is followed in this process all the same; only a restart would lose it.
+    if (!recordFailureLogged_) {
+        recordFailureLogged_ = true;
+        log_(QString::fromUtf8(e.what()));
+    }
+}
+
+void JobFollower::archived(const PrintedTicket& ticket, const TicketArchive::Entry& entry) {
+    if (ticket.jobId <= 0 || entry.documentFile.isEmpty()) {
+        return;
+    }
+    const QString key = QStringLiteral("%1-%2").arg(PrintedTickets::printerOf(ticket)).arg(ticket.jobId);
+    try {
+        jobs_.replaced(key, ticket, entry);
+    } catch (const std::exception& e) {
+        recordFailed(e);
+    }
+}
+
+void JobFollower::follow(const PrintedTicket& ticket, const TicketArchive::Entry& entry,
+                         const QByteArray& document) {
+    if (ticket.jobId <= 0) {
+        return;
+    }
+    FollowedJobs::Job job;
+    job.key = QStringLiteral("%1-%2").arg(PrintedTickets::printerOf(ticket)).arg(ticket.jobId);
+    job.ticket = ticket;
+    job.entry = entry;
+    if (entry.documentFile.isEmpty()) {
+        job.document = document;
+    }
+    try {
+        jobs_.add(job);
+        recordFailureLogged_ = false;
+    } catch (const std::exception& e) {
+        recordFailed(e);
+    }
+}
+
+void JobFollower::check() {
+    QList<int> open;
+    for (const FollowedJobs::Job& job : jobs_.jobs()) {
+        if (!job.printAgain) {
+            open.append(job.ticket.jobId);
+        }
+    }
+    QHash<int, SpoolJobFate> fates;
+    if (!open.isEmpty()) {
+        try {
+            fates = PrintSpooler::current().jobFates(open);
+            askFailureLogged_ = false;
+        } catch (const std::exception& e) {
+            if (!askFailureLogged_) {
+                askFailureLogged_ = true;
+                log_(QStringLiteral("Print jobs cannot be followed: %1").arg(failureMessage(e)));
+            }
+            return;
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    QHash<QString, std::pair<int, QDateTime>> waiting; // printer: count, oldest
+    const QList<FollowedJobs::Job> followed = jobs_.jobs().values();
+    try {
+        for (const FollowedJobs::Job& job : followed) {
+            if (job.printAgain) {
+                continue;
+            }
+            const QString printer = PrintedTickets::printerOf(job.ticket);
+            // A job the scheduler no longer remembers ended long ago: it counts as printed.
+            const SpoolJobFate fate = fates.value(job.ticket.jobId, SpoolJobFate{});
+            switch (fate.state) {
+            case SpoolJobFate::State::Completed:
+                failures_.succeeded(job.key);
+                jobs_.done(job.key);
+                break;
+            case SpoolJobFate::State::Canceled:
+                log_(QStringLiteral("%1 was cancelled on %2; not printed again")
+                         .arg(ticketName(job.ticket), printer));
+                markFate_(job.entry, QStringLiteral("cancelled on %1").arg(printer));
+                jobs_.done(job.key);
+                break;
+            case SpoolJobFate::State::Aborted: {
+                const QString reason = fate.reason.isEmpty()
+                                           ? QStringLiteral("the print scheduler aborted the job")
+                                           : fate.reason;
+                // A ticket that keeps failing is told as an order that keeps failing is.
+                failures_.failed(job.key, QStringLiteral("%1 on %2 was not printed: %3; printing it again")
+                                              .arg(ticketName(job.ticket), printer, reason));
+                markFate_(job.entry, QStringLiteral("not printed: %1").arg(reason));
+                jobs_.aborted(job.key, reason);
+                break;
+            }
+            case SpoolJobFate::State::Waiting: {
+                const QDateTime since = job.ticket.time;
+                if (since.secsTo(now) > WaitingSeconds) {
+                    auto& [count, oldest] = waiting[printer];
+                    ++count;
+                    if (!oldest.isValid() || since < oldest) {
+                        oldest = since;
+                    }
+                }
+                break;
+            }
+            }
+        }
+        recordFailureLogged_ = false;
+    } catch (const std::exception& e) {
+        recordFailed(e);
+    }
+    for (auto it = waiting.constBegin(); it != waiting.constEnd(); ++it) {
+        stations_.ticketsWaiting(it.key(), it->first, it->second);
+    }
+    for (auto it = waiting_.constBegin(); it != waiting_.constEnd(); ++it) {
+        if (!waiting.contains(it.key())) {
+            stations_.ticketsWaiting(it.key(), 0, {});
+        }
+    }
+    waiting_.clear();
+    for (auto it = waiting.constBegin(); it != waiting.constEnd(); ++it) {
+        waiting_.insert(it.key(), it->first);
+    }
+    reprintDue();
+}
+
+void JobFollower::reprintDue() {
+    const QList<FollowedJobs::Job> followed = jobs_.jobs().values();
+    for (const FollowedJobs::Job& job : followed) {
+        if (!job.printAgain) {
+            continue;
+        }
+        if (job.entry.documentFile.isEmpty() && job.document.isEmpty()) {
+            // The archive keeps no tickets, and the process that had its copy is gone: said once, the
+            // kitchen must be told by hand.
+            log_(QStringLiteral("%1 on %2 cannot be printed again: no copy of it was kept")
+                     .arg(ticketName(job.ticket), PrintedTickets::printerOf(job.ticket)));
+            try {
+                jobs_.done(job.key);
+            } catch (const std::exception& e) {
+                recordFailed(e);
+            }
+            continue;
+        }
+        try {
+            const auto [again, entry] = printAgain_(job);
+            try {
+                jobs_.replaced(job.key, again, entry);
+            } catch (const std::exception& e) {
+                recordFailed(e);
+            }
+        } catch (const std::exception& e) {
+            failures_.failed(job.key, QStringLiteral("Reprinting %1 on %2 Failed: %3")
+                                          .arg(job.ticket.unit(), PrintedTickets::printerOf(job.ticket),
+                                               failureMessage(e)));
+        }
+    }
+}

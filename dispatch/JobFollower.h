@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FailureLog.h"
+#include "FollowedJobs.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <functional>
+
+class StationStates;
+
+// Follows every ticket's job after its queue took it, until the job ends: a queue taking a job is not the
+// ticket printed. Once per cycle the scheduler is asked about all open jobs in one request:
+// - completed (or forgotten by the scheduler): the ticket is no longer followed;
+// - aborted (by the scheduler, a filter or the printer's backend): the ticket was not printed; the log says
+//   so with the scheduler's reason and the ticket is printed again, in this and the next cycles, until a
+//   job of it completes (failures to print it again are logged as an order's are);
+// - cancelled by a person: the log says so once and the ticket is not printed again (somebody chose it);
+// - still waiting: counted on its printer once it has waited WaitingSeconds, for the printers' strip.
+class JobFollower {
+public:
+    using Log = std::function<void(const QString&)>;
+    // Prints an aborted ticket again and gives the ticket as its queue took it (printer, job number, time)
+    // with its archived copy; raises what kept it from its printer.
+    using PrintAgain =
+        std::function<std::pair<PrintedTicket, TicketArchive::Entry>(const FollowedJobs::Job&)>;
+    // Marks the archived copy with what became of it ("cancelled on Grill"), for the Printed Tickets window.
+    using MarkFate = std::function<void(const TicketArchive::Entry&, const QString&)>;
+
+    static constexpr int WaitingSeconds = 30;
+
+    JobFollower(Log log, StationStates& stations, PrintAgain printAgain, MarkFate markFate);
+
+    // Reads the jobs a previous run still followed and records there from now on; a file that cannot be
+    // read is logged, and following goes on in the process only.
+    void keepIn(const QString& file);
+
+    // A ticket the queue took as job `ticket.jobId` (0: a spooler without numbered jobs; not followed).
+    void follow(const PrintedTicket& ticket, const TicketArchive::Entry& entry, const QByteArray& document);
+    // The followed ticket's archived copy, once it is kept (a ticket is followed from the moment its queue
+    // took it, before it is archived: a kill in between leaves a job that is still followed and told).
+    void archived(const PrintedTicket& ticket, const TicketArchive::Entry& entry);
+    // Asks the scheduler about the open jobs and acts on what ended; prints the aborted tickets again.
+    // Never raises: a scheduler that cannot be asked is logged once until it answers again.
+    void check();
+
+    const FollowedJobs& jobs() const { return jobs_; }
+
+    // "Kitchen ticket of Order #17".
+    static QString ticketName(const PrintedTicket& ticket);
+
+private:
+    void recordFailed(const std::exception& e);
+    void reprintDue();
+
+    Log log_;
+    StationStates& stations_;
+    PrintAgain printAgain_;
+    MarkFate markFate_;
+    FollowedJobs jobs_;
+    FailureLog failures_;
+    bool askFailureLogged_ = false;
+    bool recordFailureLogged_ = false;
+    QHash<QString, int> waiting_; // printers with tickets counted as waiting at the last check
+};

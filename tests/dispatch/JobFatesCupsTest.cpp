@@ -1,0 +1,391 @@
+// Tickets followed to the end of their jobs through a private scheduler whose JobRetryLimit is 1: aborted
+// jobs are printed again exactly once, cancelled ones are not, waiting ones are counted on their printer,
+// and the scheduler's words about a printer reach the printers' strip as lpstat shows them.
+#include "CaptureQueues.h"
+#include "CupsConnection.h"
+#include "DispatchTestBed.h"
+#include "TrpPrinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Queue = QStringLiteral("Flaky");
+
+QString faultFile() {
+    return qEnvironmentVariable("VELORIA_TEST_CUPS_DIR") + QStringLiteral("/out/") + Queue +
+           QStringLiteral(".fault");
+}
+
+void setFault(const QString& fault) {
+    QFile file(faultFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fault.toUtf8() + '\n');
+}
+
+void clearFault() {
+    QFile::remove(faultFile());
+}
+
+void addQueue(const QString& policy) {
+    runTool(
+        QStringLiteral("lpadmin"),
+        {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
+         QStringLiteral("capture:") + qEnvironmentVariable("VELORIA_TEST_CUPS_DIR") + QStringLiteral("/out"),
+         QStringLiteral("-m"), QStringLiteral("raw"), QStringLiteral("-o"),
+         QStringLiteral("printer-error-policy=") + policy});
+}
+
+// The queue's jobs in a state lpstat names ("not-completed", "completed").
+QStringList jobsOf(const QString& which) {
+    return runTool(QStringLiteral("lpstat"), {QStringLiteral("-W"), which, QStringLiteral("-o"), Queue})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        if (done()) {
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return done();
+}
+
+class JobFates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TrpPrinters::reset();
+        clearFault();
+        flaky = bed.station(Queue);
+        burger = bed.item(QStringLiteral("Beef Burger"), {}, flaky);
+    }
+    void TearDown() override {
+        clearFault();
+        runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), Queue});
+        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue});
+        TrpPrinters::reset();
+    }
+
+    int printed() { return jobCount(Queue.toLatin1().constData()); }
+    qint64 queueOrder() {
+        const qint64 order = bed.order(17, {{burger, 1, {}}});
+        bed.queue(order);
+        return order;
+    }
+    // Runs cycles until `done` holds (for a minute at most).
+    bool cyclesUntil(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 60000) {
+            bed.cycle();
+            QThread::msleep(250);
+        }
+        return done();
+    }
+    const StationStates::Station* station() {
+        for (const StationStates::Station& s : bed.printedTickets().stations().stations()) {
+            if (s.printer == Queue) {
+                return &s;
+            }
+        }
+        return nullptr;
+    }
+
+    DispatchTestBed bed;
+    qint64 flaky = 0, burger = 0;
+};
+
+// A failing printer, whichever way the scheduler gives the job up: the failure is told with the printer's
+// words, the order counts as printed (its queue took the ticket) and the ticket prints again once the
+// printer works, exactly once.
+TEST_F(JobFates, AnAbortedJobPrintsAgainOnceThePrinterWorks) {
+    struct Case {
+        const char* name;
+        const char* policy;
+    };
+    for (const Case& c : {Case{"aborted at the first failure", "abort-job"},
+                          Case{"aborted after the one retry the scheduler allows", "retry-job"}}) {
+        SCOPED_TRACE(c.name);
+        addQueue(QString::fromLatin1(c.policy));
+        const int before = printed();
+        setFault(QStringLiteral("fail paper jam in the cutter"));
+        const qint64 order = queueOrder();
+        bed.cycle();
+        EXPECT_EQ(bed.unprinted(order), 0);
+        const QString told =
+            QStringLiteral("Kitchen ticket of Order #%1 on Flaky was not printed: ").arg(order);
+        // The printer keeps failing for a while: the ticket goes again and fails again, told once.
+        ASSERT_TRUE(cyclesUntil([&] { return !bed.logLines(told).isEmpty(); }));
+        EXPECT_TRUE(bed.logLines(told).first().contains(QStringLiteral("paper jam in the cutter")))
+            << bed.logLines(told).first().toStdString();
+        EXPECT_TRUE(bed.logLines(told).first().endsWith(QStringLiteral("; printing it again")));
+        for (int i = 0; i < 3; ++i) {
+            bed.cycle();
+            QThread::msleep(700);
+        }
+        EXPECT_EQ(bed.logLines(told).size(), 1) << "a ticket that keeps failing is told once";
+        EXPECT_EQ(printed(), before);
+
+        clearFault();
+        ASSERT_TRUE(cyclesUntil(
+            [&] { return printed() == before + 1 && bed.printedTickets().jobs().jobs().isEmpty(); }));
+        for (int i = 0; i < 3; ++i) {
+            bed.cycle();
+        }
+        QThread::msleep(500);
+        EXPECT_EQ(printed(), before + 1) << "printed again exactly once";
+        EXPECT_EQ(
+            readText(captureFolder(Queue) + QLatin1Char('/') +
+                     capturedJobs(Queue).last().replace(QStringLiteral(".pdf"), QStringLiteral(".title"))),
+            QStringLiteral("Order #%1 Flaky").arg(order))
+            << "the job is named for the ticket";
+        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue});
+    }
+}
+
+TEST_F(JobFates, AJobCancelledByAPersonIsToldAndNotPrintedAgain) {
+    addQueue(QStringLiteral("retry-job"));
+    runTool(QStringLiteral("cupsdisable"), {Queue});
+    const int before = printed();
+    const qint64 order = queueOrder();
+    bed.cycle();
+    ASSERT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1);
+    runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), Queue});
+    runTool(QStringLiteral("cupsenable"), {Queue});
+    for (int i = 0; i < 4; ++i) {
+        bed.cycle();
+    }
+    QThread::msleep(500);
+    EXPECT_EQ(printed(), before);
+    EXPECT_EQ(
+        bed.logLines(QStringLiteral("Kitchen ticket of Order #%1 was cancelled on Flaky; not printed again")
+                         .arg(order))
+            .size(),
+        1);
+    const QList<TicketArchive::Entry> day = bed.printedTickets().archive().day(QDate::currentDate());
+    ASSERT_FALSE(day.isEmpty());
+    EXPECT_EQ(day.last().fate, QStringLiteral("cancelled on Flaky"))
+        << "marked for the Printed Tickets window";
+}
+
+// A printer that does not answer for 40 s: its ticket is counted as waiting with the scheduler's reason,
+// then prints once, and the count drains.
+TEST_F(JobFates, ATicketWaitingOnASilentPrinterIsCountedThenDrains) {
+    addQueue(QStringLiteral("retry-job"));
+    setFault(QStringLiteral("hold offline-report"));
+    const int before = printed();
+    queueOrder();
+    bed.cycle();
+    ASSERT_TRUE(cyclesUntil([&] { return station() != nullptr && station()->waiting == 1; }));
+    EXPECT_TRUE(station()->describe().contains(QStringLiteral("Flaky: offline - 1 waiting, oldest 0 min")))
+        << station()->describe().toStdString();
+    ASSERT_EQ(bed.logLines(QStringLiteral("Printer Flaky: 1 ticket(s) waiting in its queue")).size(), 1);
+    EXPECT_TRUE(bed.logLines(QStringLiteral("Printer Flaky: 1 ticket(s) waiting"))
+                    .first()
+                    .contains(QStringLiteral("(offline)")));
+    QThread::sleep(10);
+    bed.cycle();
+    bed.cycle();
+    EXPECT_EQ(bed.logLines(QStringLiteral("Printer Flaky: 1 ticket(s) waiting")).size(), 1) << "said once";
+    clearFault();
+    ASSERT_TRUE(cyclesUntil([&] { return station()->waiting == 0; }));
+    EXPECT_EQ(bed.logLines(QStringLiteral("Printer Flaky: no ticket waits in its queue any more")).size(), 1);
+    EXPECT_EQ(printed(), before + 1);
+}
+
+// What lpstat -l -p says about a printer, the strip says in words.
+TEST_F(JobFates, TheStripSaysWhatTheSchedulerSaysAboutThePrinter) {
+    addQueue(QStringLiteral("retry-job"));
+    queueOrder();
+    bed.cycle(); // the printer becomes one the server uses
+    ASSERT_TRUE(waitUntil([&] { return printed() >= 1; }));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* lpstat;
+        const char* strip;
+    };
+    const QList<Case> cases = {
+        {"paused", [] { runTool(QStringLiteral("cupsdisable"), {Queue}); }, "disabled", "Flaky: paused"},
+        {"rejecting", [] { runTool(QStringLiteral("cupsreject"), {Queue}); }, "Rejecting Jobs",
+         "Flaky: not accepting"},
+        {"out of paper with the cover open",
+         [this] {
+             setFault(QStringLiteral("hold media-empty-error cover-open-error"));
+             queueOrder();
+             bed.cycle();
+         },
+         "media-empty-error", "Flaky: out of paper, cover open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        ASSERT_TRUE(waitUntil([&] {
+            return runTool(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), Queue})
+                .contains(QLatin1String(c.lpstat));
+        })) << runTool(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-p"), Queue})
+                   .toStdString();
+        bed.printedTickets().stations().refresh();
+        EXPECT_TRUE(station()->describe().startsWith(QLatin1String(c.strip)))
+            << station()->describe().toStdString();
+        clearFault();
+        runTool(QStringLiteral("cupsenable"), {Queue});
+        runTool(QStringLiteral("cupsaccept"), {Queue});
+        waitUntil([] { return jobsOf(QStringLiteral("not-completed")).isEmpty(); });
+        bed.printedTickets().stations().refresh();
+    }
+}
+
+// A server killed while its ticket's job was open, started again: it goes on following that job, and the
+// ticket aborted after the restart prints again once.
+TEST_F(JobFates, AJobOpenAcrossARestartIsStillFollowed) {
+    addQueue(QStringLiteral("abort-job"));
+    runTool(QStringLiteral("cupsdisable"), {Queue});
+    const int before = printed();
+    const qint64 order = queueOrder();
+    bed.cycle();
+    ASSERT_EQ(bed.unprinted(order), 0);
+    ASSERT_EQ(bed.printedTickets().jobs().jobs().size(), 1);
+
+    QStringList log;
+    PrintedTickets restarted([&log](const QString& line) { log << line; }, bed.archiveFolder(),
+                             [] { return 7; });
+    restarted.followJobsIn(QDir(bed.archiveFolder()).filePath(QStringLiteral("followed-jobs.record")));
+    ASSERT_EQ(restarted.jobs().jobs().size(), 1) << "the open job was recorded";
+    setFault(QStringLiteral("fail printer unplugged"));
+    runTool(QStringLiteral("cupsenable"), {Queue});
+    ASSERT_TRUE(waitUntil([] { return jobsOf(QStringLiteral("not-completed")).isEmpty(); }));
+    restarted.followJobs(); // aborted: printed again, and fails again while the printer is unplugged
+    EXPECT_EQ(log.filter(QStringLiteral("was not printed: printer unplugged; printing it again")).size(), 1)
+        << log.join(QLatin1Char('\n')).toStdString();
+    clearFault();
+    QThread::msleep(300);
+    for (int i = 0; i < 20 && !restarted.jobs().jobs().isEmpty(); ++i) {
+        restarted.followJobs();
+        QThread::msleep(300);
+    }
+    EXPECT_TRUE(restarted.jobs().jobs().isEmpty());
+    EXPECT_EQ(printed(), before + 1) << log.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Something that takes connections on a socket and never answers, as a hung scheduler does.
+class HungScheduler {
+public:
+    HungScheduler() {
+        path_ = dir_.filePath(QStringLiteral("hung.sock")).toUtf8();
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.constData(), sizeof address.sun_path - 1);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 64) != 0) {
+            ADD_FAILURE() << "cannot listen on " << path_.constData();
+        }
+    }
+    ~HungScheduler() { ::close(fd_); }
+    const char* path() const { return path_.constData(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+// A scheduler that hangs: the order fails within the statement time-out saying so, its write lock is free
+// for the terminals at once, and it prints once the scheduler answers again.
+TEST_F(JobFates, AHungSchedulerFailsTheOrderInTimeAndItPrintsOnceItAnswers) {
+    addQueue(QStringLiteral("retry-job"));
+    const int before = printed();
+    const QByteArray real = qgetenv("CUPS_SERVER");
+    const HungScheduler hung;
+    cupsSetServer(hung.path());
+    const qint64 order = queueOrder();
+    QElapsedTimer took;
+    took.start();
+    bed.cycle();
+    EXPECT_LT(took.elapsed(), 30000) << "the statement time-out";
+    EXPECT_EQ(bed.unprinted(order), 1);
+    EXPECT_EQ(bed.logLines(QStringLiteral("the print scheduler does not answer")).size(), 1)
+        << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+    took.restart();
+    bed.db.exec(
+        QStringLiteral("UPDATE OrdersDetails SET Item_QTY = Item_QTY WHERE Master_ID = %1").arg(order));
+    EXPECT_LT(took.elapsed(), 1000) << "a terminal waited for the order's lock";
+
+    cupsSetServer(real.constData());
+    CupsConnection::setWaits(0, 0); // the scheduler is asked again at once
+    ASSERT_TRUE(cyclesUntil([&] { return bed.unprinted(order) == 0; }));
+    EXPECT_TRUE(waitForJobs(Queue.toLatin1().constData(), before + 1));
+    QThread::msleep(500);
+    EXPECT_EQ(printed(), before + 1);
+}
+
+// A server killed after the queue took a ticket and before it recorded that (its unit rolled back, the
+// order still queued), started again: it finds the job by its title and the time among the scheduler's
+// jobs and does not print the ticket again.
+TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
+    addQueue(QStringLiteral("retry-job"));
+    runTool(QStringLiteral("cupsdisable"), {Queue});
+    const int before = printed();
+    const qint64 order = queueOrder();
+    bed.cycle();
+    ASSERT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1);
+
+    // What the kill leaves: the ticket's handing over recorded, its taking not, the order's work undone.
+    const QString record = QDir(bed.archiveFolder()).filePath(QStringLiteral("printed-tickets-order.record"));
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray kept;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("~ ")) {
+            kept += line + '\n';
+        }
+    }
+    file.close();
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kept);
+    file.close();
+    bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 0 WHERE Master_ID = %1;").arg(order));
+    bed.queue(order);
+
+    PrintServerState state;
+    state.SecondsToFirePrintingTimer = 6;
+    TestPanel panel;
+    panel.data.Customer_ID = panel.data.Restaurant_ID = panel.data.Outlet_ID = QStringLiteral("1");
+    panel.data.ConnectionStr = bed.db.connectionString();
+    panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+    PrintServerLifecycle restarted{state, panel};
+    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
+                               bed.archiveFolder());
+    restarted.Start();
+    restarted.CheckAndPrint();
+    EXPECT_EQ(bed.unprinted(order), 0);
+    EXPECT_EQ(panel.log.filter(QStringLiteral("was found in its print queue")).size(), 1)
+        << panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1) << "printed again";
+    runTool(QStringLiteral("cupsenable"), {Queue});
+    ASSERT_TRUE(waitUntil([&] { return printed() == before + 1; }));
+    QThread::msleep(500);
+    EXPECT_EQ(printed(), before + 1);
+    restarted.Stop();
+}
+
+} // namespace
