@@ -150,13 +150,25 @@ void DotCanvas::finishRows(const std::function<void(const uchar*)>& row) {
     if (painter_.isActive()) {
         painter_.end();
     }
-    QByteArray packed((image_.width() + 7) / 8, Qt::Uninitialized);
+    const qsizetype packedBytes = (image_.width() + 7) / 8;
+    QByteArray packed(packedBytes, Qt::Uninitialized);
     auto* dots = reinterpret_cast<uchar*>(packed.data());
+    // About half the rows of a kitchen ticket are the white between and around its lines. A row white to
+    // the end of its line (the bytes past the last dot too, which the next canvas on these pixels may
+    // draw on) is told at memcmp's pace and gives no dots, without being packed or cleared again.
+    const QByteArray none(packedBytes, '\0');
+    const auto* noDots = reinterpret_cast<const uchar*>(none.constData());
+    const auto line = size_t(image_.bytesPerLine());
+    uchar* pixels = image_.bits();
     for (int y = 0; y < image_.height(); ++y) {
-        uchar* grey = image_.scanLine(y);
+        uchar* grey = pixels + size_t(y) * line;
+        if (grey[0] == 0xFF && std::memcmp(grey, grey + 1, line - 1) == 0) {
+            row(noDots);
+            continue;
+        }
         DotPage::packGreyRow(grey, image_.width(), dots);
         // White again while the row is in the cache: the next canvas on these pixels need not clear them.
-        std::memset(grey, 0xFF, size_t(image_.bytesPerLine()));
+        std::memset(grey, 0xFF, line);
         row(dots);
     }
     whiteAgain_ = true;

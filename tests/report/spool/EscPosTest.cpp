@@ -526,4 +526,20 @@ TEST(OneBitPages, APictureKeepsItsTonesAsDitheredDots) {
     EXPECT_LT(darkShare(512, 576), 0.2);
 }
 
+TEST(OneBitPages, ACanvasStartsWhiteWhateverTheOneBeforeLeft) {
+    // Canvases draw on pixels kept from ticket to ticket, each row as long as its canvas is wide rounded
+    // up to whole words, so a narrower one reads the bytes past the last dot of a wider one's rows. The
+    // first, longer than any ticket, is on pixels never drawn on; the second is on what it left.
+    const auto printsNothing = [](const DotPage& page) {
+        return page == DotPage(page.width(), page.height());
+    };
+    {
+        DotCanvas wider(SpoolPageSettings::customPaper(72.1, 4000, false), 203);
+        ASSERT_EQ(wider.width() % 4, 1);
+        EXPECT_TRUE(printsNothing(wider.finish()));
+    }
+    DotCanvas narrower(SpoolPageSettings::customPaper(72, 4000, false), 203);
+    EXPECT_TRUE(printsNothing(narrower.finish()));
+}
+
 } // namespace
