@@ -22,6 +22,14 @@ DispatchUnits::DispatchUnits(DispatchServices& services, QString kind)
     }
 }
 
+void DispatchUnits::recordFailed(const std::exception& e) {
+    // Once until records can be written again; not at all when Start has said the folder cannot be written.
+    if (!recordFailureLogged_ && !services_.printedTickets().archiveToldUnwritable()) {
+        services_.log(QString::fromUtf8(e.what()));
+    }
+    recordFailureLogged_ = true;
+}
+
 QString DispatchUnits::unitOf(qint64 id) const {
     return QStringLiteral("%1 #%2").arg(kind_).arg(id);
 }
@@ -102,10 +110,7 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
         } catch (const std::exception& e) {
             // The queue took the ticket: it counts as printed. Only a restart before the unit commits would
             // print it again; the log says so once until records can be written again.
-            if (!recordFailureLogged_ && !services_.printedTickets().archiveToldUnwritable()) {
-                services_.log(QString::fromUtf8(e.what()));
-                recordFailureLogged_ = true;
-            }
+            recordFailed(e);
         }
     };
     services_.tickets().setAcceptedHook(rememberIt);
@@ -118,10 +123,7 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
             try {
                 printed_.intend(unit, copy, content, QDateTime::currentDateTime());
             } catch (const std::exception& e) {
-                if (!recordFailureLogged_) {
-                    services_.log(QString::fromUtf8(e.what()));
-                    recordFailureLogged_ = true;
-                }
+                recordFailed(e);
             }
             ticket();
         })) {
@@ -168,10 +170,7 @@ void DispatchUnits::retainOnly(const QSet<qint64>& ids) {
     try {
         printed_.retainOnly(units);
     } catch (const std::exception& e) {
-        if (!recordFailureLogged_) {
-            services_.log(QString::fromUtf8(e.what()));
-            recordFailureLogged_ = true;
-        }
+        recordFailed(e);
     }
     failureLog_.retainOnly(units);
 }

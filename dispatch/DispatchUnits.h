@@ -47,6 +47,8 @@ public:
 
 private:
     QString unitOf(qint64 id) const;
+    // A record that could not be written: logged once until one can be written again.
+    void recordFailed(const std::exception& e);
 
     DispatchServices& services_;
     QString kind_;

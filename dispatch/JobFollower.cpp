@@ -23,10 +23,10 @@ void JobFollower::keepIn(const QString& file) {
 
 void JobFollower::recordFailed(const std::exception& e) {
     // The job is followed in this process all the same; only a restart would lose it.
-    if (!recordFailureLogged_) {
-        recordFailureLogged_ = true;
+    if (!recordFailureLogged_ && !recordsToldUnwritable_) {
         log_(QString::fromUtf8(e.what()));
     }
+    recordFailureLogged_ = true;
 }
 
 void JobFollower::archived(const PrintedTicket& ticket, const TicketArchive::Entry& entry) {

@@ -46,6 +46,9 @@ public:
 
     const FollowedJobs& jobs() const { return jobs_; }
 
+    // Start has said that the records' folder cannot be written: a record that fails is not told again.
+    void setRecordsToldUnwritable(bool told) { recordsToldUnwritable_ = told; }
+
     // "Kitchen ticket of Order #17".
     static QString ticketName(const PrintedTicket& ticket);
 
@@ -61,5 +64,6 @@ private:
     FailureLog failures_;
     bool askFailureLogged_ = false;
     bool recordFailureLogged_ = false;
+    bool recordsToldUnwritable_ = false;
     QHash<QString, int> waiting_; // printers with tickets counted as waiting at the last check
 };

@@ -28,12 +28,14 @@ void PrintedTickets::started() {
 
 void PrintedTickets::checkArchiveFolder() {
     archiveUnwritable_ = false;
+    jobs_.setRecordsToldUnwritable(false);
     if (!archive_.enabled()) {
         return;
     }
     if (const auto reason = archive_.unwritableReason()) {
         // Told once for this Start; printing goes on without the copies and the records.
         archiveUnwritable_ = true;
+        jobs_.setRecordsToldUnwritable(true);
         log_(QStringLiteral("The folder \"%1\" cannot be written (%2): printed tickets are not archived, and "
                             "a server stopped in the middle of an order may print its tickets again")
                  .arg(QDir::toNativeSeparators(QDir::cleanPath(archive_.folder())), *reason));

@@ -1,12 +1,12 @@
 // A receipt printer on the network behind the escpos backend, as a kitchen has it, seen from the server:
 // what the printer tells the backend reaches the printers' strip and the log, the ticket waits without a
 // byte sent, and once the printer can print the ticket arrives whole and once and the words go.
+#include "CaptureQueues.h"
 #include "DispatchTestBed.h"
 #include "ReceiptPrinter.h"
 #include "TrpPrinters.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
@@ -14,13 +14,6 @@
 namespace {
 
 using Condition = ReceiptPrinter::Condition;
-
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
 
 const QString Queue = QStringLiteral("Line");
 
@@ -37,11 +30,12 @@ TEST(ReceiptPrinterStateThroughTheServer, WhatThePrinterSaysIsShownAndTheTicketP
         SCOPED_TRACE(c.name);
         ReceiptPrinter printer;
         printer.setCondition(c.condition);
-        run(QStringLiteral("lpadmin"),
-            {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
-             printer.escposUri(QStringLiteral("/?answer=0.5&poll=0.3&confirm=5")), QStringLiteral("-m"),
-             QStringLiteral("raw"), QStringLiteral("-o"), QStringLiteral("printer-error-policy=retry-job"),
-             QStringLiteral("-o"), QStringLiteral("veloria-format-default=escpos")});
+        runTool(QStringLiteral("lpadmin"),
+                {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                 printer.escposUri(QStringLiteral("/?answer=0.5&poll=0.3&confirm=5")), QStringLiteral("-m"),
+                 QStringLiteral("raw"), QStringLiteral("-o"),
+                 QStringLiteral("printer-error-policy=retry-job"), QStringLiteral("-o"),
+                 QStringLiteral("veloria-format-default=escpos")});
         TrpPrinters::reset();
         {
             DispatchTestBed bed;
@@ -81,8 +75,8 @@ TEST(ReceiptPrinterStateThroughTheServer, WhatThePrinterSaysIsShownAndTheTicketP
             QThread::msleep(1500); // past the scheduler's retry interval: a second copy would be here
             EXPECT_EQ(printer.jobs().size(), 1) << "once";
         }
-        run(QStringLiteral("cancel"), {QStringLiteral("-a"), Queue});
-        run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue});
+        runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), Queue});
+        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue});
         TrpPrinters::reset();
     }
 }
