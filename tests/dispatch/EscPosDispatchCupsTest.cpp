@@ -266,10 +266,11 @@ TEST_F(ReceiptPrinterThroughCups, ABadOptionFailsTheTicketAndKeepsTheOrderQueued
 }
 
 TEST_F(ReceiptPrinterThroughCups, APrinterHangingUpInTheMiddleOfAJobGetsItAgain) {
-    // Some 3 m of ticket, far more than the connection's buffers hold: the hang-up comes while the queue
-    // still sends.
+    // Some 12 m of ticket (about 7 MB of raster), more than the connection's buffers hold (the sender's
+    // grows to 4 MB here): the hang-up comes while the queue still sends. With a ticket that fits in them
+    // the socket backend has written everything before the printer hangs up, and calls the job done.
     QList<DispatchTestBed::Line> lines;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         lines.append({i % 2 == 0 ? burger : fries, 1, QStringLiteral("Line %1").arg(i)});
     }
     ReceiptPrinter printer(20000);
