@@ -15,7 +15,7 @@ VELORIA_PACKAGES=(
   libssl3
   xvfb xauth
   clang libclang-rt-14-dev clang-format python3
-  dpkg-dev systemd
+  dpkg-dev systemd logrotate
 )
 
 veloria_install_packages() {
