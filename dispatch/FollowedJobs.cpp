@@ -1,11 +1,6 @@
 #include "FollowedJobs.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
-#include <stdexcept>
 
 namespace {
 
@@ -16,12 +11,6 @@ QByteArray encoded(const QString& text) {
 
 QString decoded(const QByteArray& field) {
     return field == "%" ? QString() : QUrl::fromPercentEncoding(field);
-}
-
-[[noreturn]] void recordFailed(const QString& file, const QString& reason) {
-    throw std::runtime_error(QStringLiteral("The record of followed print jobs \"%1\" cannot be written: %2")
-                                 .arg(file, reason)
-                                 .toStdString());
 }
 
 // The fields of a followed ticket after its key: kind, id, order sequence, station, printer, job number,
@@ -70,20 +59,9 @@ QByteArray FollowedJobs::addLine(const Job& job) {
 }
 
 void FollowedJobs::keepIn(const QString& file) {
-    file_ = file;
+    record_.setPath(file);
     recordedLines_ = 0;
-    QFile in(file);
-    if (!in.exists()) {
-        return;
-    }
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(QStringLiteral("The record of followed print jobs \"%1\" cannot be read: %2")
-                                     .arg(file, in.errorString())
-                                     .toStdString());
-    }
-    const QByteArray all = in.readAll();
-    // Only whole lines count: the last one may have been cut by a kill.
-    for (const QByteArray& line : all.left(all.lastIndexOf('\n') + 1).split('\n')) {
+    for (const QByteArray& line : record_.readLines()) {
         const QList<QByteArray> f = line.split(' ');
         if (f.size() < 2) {
             continue;
@@ -119,44 +97,29 @@ void FollowedJobs::keepIn(const QString& file) {
 }
 
 void FollowedJobs::append(const QByteArray& line) {
-    if (file_.isEmpty()) {
+    if (!record_.isSet()) {
         return;
     }
     if (recordedLines_ > 64 + 4 * jobs_.size()) {
         rewrite(); // the file keeps no more than the jobs still followed
         return;
     }
-    QFile out(file_);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append) &&
-        !(QDir().mkpath(QFileInfo(file_).path()) && out.open(QIODevice::WriteOnly | QIODevice::Append))) {
-        recordFailed(file_, out.errorString());
-    }
-    if (out.write(line) != line.size() || !out.flush()) {
-        recordFailed(file_, out.errorString());
-    }
+    record_.append(line);
     ++recordedLines_;
 }
 
 void FollowedJobs::rewrite() {
-    if (!QDir().mkpath(QFileInfo(file_).path())) {
-        recordFailed(file_, QStringLiteral("the folder cannot be created"));
-    }
-    QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly)) {
-        recordFailed(file_, out.errorString());
-    }
+    QByteArray out;
     int lines = 0;
     for (const Job& job : std::as_const(jobs_)) {
-        out.write(addLine(job));
+        out.append(addLine(job));
         ++lines;
         if (job.printAgain) {
-            out.write("! " + encoded(job.key) + ' ' + encoded(job.reason) + '\n');
+            out.append("! " + encoded(job.key) + ' ' + encoded(job.reason) + '\n');
             ++lines;
         }
     }
-    if (!out.commit()) {
-        recordFailed(file_, out.errorString());
-    }
+    record_.rewrite(out);
     recordedLines_ = lines;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrintedTicket.h"
+#include "RecordFile.h"
 #include "TicketArchive.h"
 
 #include <QByteArray>
@@ -48,6 +49,6 @@ private:
     static QByteArray addLine(const Job& job);
 
     QMap<QString, Job> jobs_;
-    QString file_;
+    RecordFile record_{QStringLiteral("followed print jobs")};
     int recordedLines_ = 0;
 };

@@ -3,10 +3,6 @@
 #include "DbQuery.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <stdexcept>
 
@@ -21,29 +17,12 @@ QString decoded(const QByteArray& field) {
     return QUrl::fromPercentEncoding(field);
 }
 
-[[noreturn]] void recordFailed(const QString& file, const QString& reason) {
-    throw std::runtime_error(QStringLiteral("The record of printed tickets \"%1\" cannot be written: %2")
-                                 .arg(file, reason)
-                                 .toStdString());
-}
-
 } // namespace
 
 void PrintedTicketMemory::keepIn(const QString& file) {
-    file_ = file;
+    record_.setPath(file);
     recordedLines_ = 0;
-    QFile in(file);
-    if (!in.exists()) {
-        return;
-    }
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error(QStringLiteral("The record of printed tickets \"%1\" cannot be read: %2")
-                                     .arg(file, in.errorString())
-                                     .toStdString());
-    }
-    const QByteArray all = in.readAll();
-    // Only whole lines count: the last one may have been cut by a kill.
-    const QList<QByteArray> lines = all.left(all.lastIndexOf('\n') + 1).split('\n');
+    const QList<QByteArray> lines = record_.readLines();
     for (const QByteArray& line : lines) {
         const QList<QByteArray> f = line.split(' ');
         if (f.size() == 4 && f[0] == "+") {
@@ -67,49 +46,38 @@ void PrintedTicketMemory::keepIn(const QString& file) {
 }
 
 void PrintedTicketMemory::append(const QByteArray& line) {
-    if (file_.isEmpty()) {
+    if (!record_.isSet()) {
         return;
     }
-    QFile out(file_);
-    // The folder is made with the first record, not before: nothing is created until a ticket prints.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append) &&
-        !(QDir().mkpath(QFileInfo(file_).path()) && out.open(QIODevice::WriteOnly | QIODevice::Append))) {
+    try {
+        record_.append(line);
+    } catch (const std::exception&) {
         stale_ = true;
-        recordFailed(file_, out.errorString());
-    }
-    if (out.write(line) != line.size() || !out.flush()) {
-        stale_ = true;
-        recordFailed(file_, out.errorString());
+        throw;
     }
     ++recordedLines_;
 }
 
 void PrintedTicketMemory::rewrite() {
-    if (file_.isEmpty()) {
+    if (!record_.isSet()) {
         return;
     }
-    QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly) &&
-        !(QDir().mkpath(QFileInfo(file_).path()) && out.open(QIODevice::WriteOnly))) {
-        recordFailed(file_, out.errorString());
-    }
+    QByteArray out;
     int lines = 0;
     for (auto u = intents_.constBegin(); u != intents_.constEnd(); ++u) {
         for (auto c = u->constBegin(); c != u->constEnd(); ++c) {
-            out.write("~ " + encoded(u.key()) + ' ' + encoded(c.key()) + ' ' + c->content.toHex() + ' ' +
-                      QByteArray::number(c->time.toMSecsSinceEpoch()) + '\n');
+            out.append("~ " + encoded(u.key()) + ' ' + encoded(c.key()) + ' ' + c->content.toHex() + ' ' +
+                       QByteArray::number(c->time.toMSecsSinceEpoch()) + '\n');
             ++lines;
         }
     }
     for (auto u = units_.constBegin(); u != units_.constEnd(); ++u) {
         for (auto c = u->constBegin(); c != u->constEnd(); ++c) {
-            out.write("+ " + encoded(u.key()) + ' ' + encoded(c.key()) + ' ' + c->toHex() + '\n');
+            out.append("+ " + encoded(u.key()) + ' ' + encoded(c.key()) + ' ' + c->toHex() + '\n');
             ++lines;
         }
     }
-    if (!out.commit()) {
-        recordFailed(file_, out.errorString());
-    }
+    record_.rewrite(out);
     recordedLines_ = lines;
     stale_ = false;
 }

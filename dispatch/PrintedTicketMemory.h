@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -59,7 +61,7 @@ private:
         bool inherited = false; // read from the file: recorded by a previous run
     };
     QHash<QString, QHash<QString, Intent>> intents_;
-    QString file_;
+    RecordFile record_{QStringLiteral("printed tickets")};
     int recordedLines_ = 0;
     // A line could not be written: the file no longer says what is remembered, and is written anew at the
     // next chance (a forgotten unit left in it would make a restarted server skip its next ticket).
