@@ -1,12 +1,12 @@
 // Receipt printers on a raw queue of a real, private print scheduler through the escpos backend, the tests'
 // loopback printer in each condition a kitchen printer meets: what the scheduler shows as the printer's
 // state reasons, which bytes reach the printer and when, and that each ticket prints whole and once.
+#include "CaptureQueues.h"
 #include "EscPosEncoder.h"
 #include "EscPosSettings.h"
 #include "ReceiptPrinter.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -16,16 +16,9 @@ namespace {
 
 using Condition = ReceiptPrinter::Condition;
 
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
 // The printer-state-reasons the scheduler shows for `queue`.
 QString reasons(const QString& queue) {
-    const QString options = run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue});
+    const QString options = runTool(QStringLiteral("lpoptions"), {QStringLiteral("-p"), queue});
     for (const QString& option : options.split(QLatin1Char(' '))) {
         if (option.startsWith(QLatin1String("printer-state-reasons="))) {
             return option.mid(22);
@@ -47,7 +40,7 @@ bool waitFor(const std::function<bool()>& condition, int ms) {
 }
 
 bool queueEmpty(const QString& queue) {
-    return run(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed().isEmpty();
+    return runTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed().isEmpty();
 }
 
 QByteArray kitchenTicket() {
@@ -92,13 +85,14 @@ TEST(EscPosBackendThroughTheScheduler, EachConditionOfThePrinter) {
             printer.setReachable(false);
         }
         const QString queue = QStringLiteral("Line");
-        run(QStringLiteral("lpadmin"),
-            {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-             printer.escposUri(QStringLiteral("/?answer=0.5&poll=0.3&confirm=5")), QStringLiteral("-m"),
-             QStringLiteral("raw"), QStringLiteral("-o"), QStringLiteral("printer-error-policy=retry-job")});
+        runTool(QStringLiteral("lpadmin"),
+                {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                 printer.escposUri(QStringLiteral("/?answer=0.5&poll=0.3&confirm=5")), QStringLiteral("-m"),
+                 QStringLiteral("raw"), QStringLiteral("-o"),
+                 QStringLiteral("printer-error-policy=retry-job")});
         const QString submitted =
-            run(QStringLiteral("lp"),
-                {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), file});
+            runTool(QStringLiteral("lp"),
+                    {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), file});
         ASSERT_TRUE(submitted.contains(QLatin1String("request id is"))) << submitted.toStdString();
 
         if (c.waits) {
@@ -128,8 +122,8 @@ TEST(EscPosBackendThroughTheScheduler, EachConditionOfThePrinter) {
             EXPECT_TRUE(printer.jobs()[0] == ticket) << "nothing before it";
         }
         const QString completed =
-            run(QStringLiteral("lpstat"),
-                {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
+            runTool(QStringLiteral("lpstat"),
+                    {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
         EXPECT_FALSE(completed.trimmed().isEmpty());
         if (c.waits) {
             EXPECT_TRUE(waitFor([&] { return !reasons(queue).contains(QLatin1String(c.reason)); }, 5000))
@@ -137,7 +131,7 @@ TEST(EscPosBackendThroughTheScheduler, EachConditionOfThePrinter) {
         } else if (c.reason != nullptr) {
             EXPECT_TRUE(reasons(queue).contains(QLatin1String(c.reason))) << reasons(queue).toStdString();
         }
-        run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
+        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue});
     }
 }
 
