@@ -41,28 +41,28 @@ TAboutForm::TAboutForm(QWidget* parent, const QString& programFile)
     setFont(base);
     setFixedSize(ClientWidth, ClientHeight);
 
-    LeftPanel = makeBevelledPanel(QStringLiteral("Panel1"), this, 0, 0, LeftPanelWidth, ClientHeight);
-    ProgramIcon = addProductLogo(QStringLiteral("ProgramIcon"), LeftPanel, 11, 11);
-    Button1 = new QPushButton(QStringLiteral("Close"), LeftPanel);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(11, ClientHeight - 33 - 11, 80, 33);
-    connect(Button1, &QPushButton::clicked, this, [this] { done(ModalResultClose); });
+    leftPanel = makeBevelledPanel(QStringLiteral("Panel1"), this, 0, 0, LeftPanelWidth, ClientHeight);
+    programIcon = addProductLogo(QStringLiteral("ProgramIcon"), leftPanel, 11, 11);
+    closeButton = new QPushButton(QStringLiteral("Close"), leftPanel);
+    closeButton->setObjectName(QStringLiteral("Button1"));
+    closeButton->setGeometry(11, ClientHeight - 33 - 11, 80, 33);
+    connect(closeButton, &QPushButton::clicked, this, [this] { done(ModalResultClose); });
 
-    RightPanel = makeBevelledPanel(QStringLiteral("Panel2"), this, LeftPanelWidth, 0,
+    rightPanel = makeBevelledPanel(QStringLiteral("Panel2"), this, LeftPanelWidth, 0,
                                    ClientWidth - LeftPanelWidth, ClientHeight);
-    labels = addProductLabels(RightPanel);
-    Memo1 = new QPlainTextEdit(QString::fromUtf8(Credits), RightPanel);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setGeometry(16, 181, 433, 76);
+    labels = addProductLabels(rightPanel);
+    creditsView = new QPlainTextEdit(QString::fromUtf8(Credits), rightPanel);
+    creditsView->setObjectName(QStringLiteral("Memo1"));
+    creditsView->setReadOnly(true);
+    creditsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    creditsView->setGeometry(16, 181, 433, 76);
 
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
 }
 
-QString TAboutForm::GetAppVersionStr() const {
+QString TAboutForm::versionText() const {
     return readFileVersion(programFile_).text();
 }
 
@@ -73,15 +73,14 @@ void TAboutForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
         activated_ = true;
         try {
-            FormActivate();
+            showVersion();
         } catch (...) {
             handleUncaughtException(std::current_exception());
         }
     }
 }
 
-void TAboutForm::FormActivate() {
-    labels.lbl_LastUpdated->setText(
-        QStringLiteral("Last updated on %1").arg(programFileDateText(programFile_)));
-    labels.lbl_Version->setText(QStringLiteral("Version %1").arg(GetAppVersionStr()));
+void TAboutForm::showVersion() {
+    labels.lastUpdated->setText(QStringLiteral("Last updated on %1").arg(programFileDateText(programFile_)));
+    labels.version->setText(QStringLiteral("Version %1").arg(versionText()));
 }

@@ -19,13 +19,13 @@ public:
     explicit TAboutForm(QWidget* parent = nullptr, const QString& programFile = QString());
 
     // The program file's version, "major.minor.release.build". Raises FileVersionError.
-    QString GetAppVersionStr() const;
+    QString versionText() const;
 
-    QWidget* LeftPanel = nullptr;
-    QWidget* RightPanel = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QWidget* leftPanel = nullptr;
+    QWidget* rightPanel = nullptr;
+    QLabel* programIcon = nullptr;
+    QPushButton* closeButton = nullptr;
+    QPlainTextEdit* creditsView = nullptr;
     ProductLabels labels;
 
 protected:
@@ -34,7 +34,7 @@ protected:
 private:
     // Runs when the window first becomes active, that is when it opens: sets the version and date labels. A
     // failure goes to the standard error box and leaves the labels not yet set with their initial captions.
-    void FormActivate();
+    void showVersion();
 
     QString programFile_;
     bool activated_ = false;

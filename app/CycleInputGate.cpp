@@ -1,8 +1,12 @@
 #include "CycleInputGate.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -18,6 +22,20 @@ bool isOperatorInput(QEvent::Type type) {
         return true;
     default:
         return false;
+    }
+}
+
+// What tells two held events apart as actions: a button's key or mouse button.
+int detailOf(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        return static_cast<int>(static_cast<const QMouseEvent&>(event).button());
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return static_cast<const QKeyEvent&>(event).key();
+    default:
+        return 0;
     }
 }
 
@@ -40,8 +58,25 @@ bool CycleInputGate::eventFilter(QObject* watched, QEvent* event) {
     if (!isOperatorInput(event->type()) || !watched->isWidgetType() || !inCycle_() || passes_(watched)) {
         return false;
     }
-    held_.push_back(Held{watched, std::unique_ptr<QEvent>(event->clone())});
+    if (!repeatsHeldAction(watched, *event)) {
+        held_.push_back(Held{watched, std::unique_ptr<QEvent>(event->clone())});
+    }
     return true;
+}
+
+bool CycleInputGate::repeatsHeldAction(QObject* receiver, const QEvent& event) const {
+    // A button pressed three times while a long cycle printed means its action once (one reprint, one
+    // window), not three times in a row after the cycle. Typing into a field is kept key by key.
+    if (qobject_cast<QAbstractButton*>(receiver) == nullptr) {
+        return false;
+    }
+    if (event.type() == QEvent::MouseButtonDblClick) {
+        return true; // the second click of a double click: a repeat of the first
+    }
+    const int detail = detailOf(event);
+    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) {
+        return h.receiver == receiver && h.event->type() == event.type() && detailOf(*h.event) == detail;
+    });
 }
 
 void CycleInputGate::release() {

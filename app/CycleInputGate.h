@@ -12,7 +12,8 @@ class QEvent;
 // events between pages; a click handled then (a settings window's Save, a button that opens a window)
 // would run inside the cycle while its order's transaction is open, or wait for a window to close with the
 // database held. Held input is handed to its widget, in its order, once the cycle has ended. What must
-// act at once (Stop, Exit, the menus, whose items defer themselves) passes.
+// act at once (Stop, Exit, the menus, whose items defer themselves) passes. A button's click repeated while
+// held is its action once.
 class CycleInputGate : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool repeatsHeldAction(QObject* receiver, const QEvent& event) const;
+
     struct Held {
         QPointer<QObject> receiver;
         std::unique_ptr<QEvent> event;

@@ -2,9 +2,9 @@
 
 #include "AboutForm.h"
 #include "CycleInputGate.h"
-#include "DataModule1.h"
 #include "DispatchingPrinterSettingsForm.h"
 #include "MessageService.h"
+#include "OutletContext.h"
 #include "PrintDispatcher.h"
 #include "PrintServerLifecycle.h"
 #include "PrintedTicketsForm.h"
@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -59,23 +60,23 @@ TMainForm::TMainForm(const QString& programFolder, QWidget* parent)
 TMainForm::TMainForm(const ServerFolders& folders, QWidget* parent) : QMainWindow(parent) {
     server_ = new PrintServer(folders, this);
     buildWindow();
-    Timer_Printing = &server_->timer();
-    StationStates = new StationStateStrip(server_->dispatcher().printedTickets().stations(), pnl_Status);
+    printingTimer = &server_->timer();
+    stationStrip = new StationStateStrip(server_->dispatcher().printedTickets().stations(), statusPanel);
     // The strip takes the panel's free room left of the buttons, which stay at its right.
-    auto* statusRow = qobject_cast<QHBoxLayout*>(pnl_Status->layout());
-    statusRow->insertWidget(0, StationStates, 1);
+    auto* statusRow = qobject_cast<QHBoxLayout*>(statusPanel->layout());
+    statusRow->insertWidget(0, stationStrip, 1);
     statusRow->setStretch(1, 0);
     showServer();
     // Stop and Exit act at once, also inside a cycle; the menus open, and their items wait for the cycle.
     inputGate_ = std::make_unique<CycleInputGate>([this] { return server_->lifecycle().inCycle(); },
                                                   [this](QObject* receiver) {
-                                                      return receiver == btn_StopPrintingServer ||
-                                                             receiver == btn_Exit ||
+                                                      return receiver == stopButton ||
+                                                             receiver == exitButton ||
                                                              qobject_cast<QMenu*>(receiver) != nullptr ||
                                                              qobject_cast<QMenuBar*>(receiver) != nullptr;
                                                   });
     connect(server_, &PrintServer::cycleEnded, this, &TMainForm::afterCycle, Qt::QueuedConnection);
-    FormCreate();
+    launch();
 }
 
 TMainForm::~TMainForm() = default;
@@ -85,102 +86,115 @@ void TMainForm::buildWindow() {
     setWindowTitle(QStringLiteral("Veloria Restaurant Management System - Printing Server "));
     setFont(tahoma(12));
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    setMenuBar(MainMenu1);
-    Menu_File = MainMenu1->addMenu(QStringLiteral("File"));
-    Menu_File->setObjectName(QStringLiteral("Menu_File"));
-    Menu_PrintedTickets =
-        makeAction(QStringLiteral("Menu_PrintedTickets"), QStringLiteral("Printed Tickets..."), Menu_File);
-    Menu_Exit = makeAction(QStringLiteral("Menu_Exit"), QStringLiteral("Exit"), Menu_File);
-    Menu_Settings = MainMenu1->addMenu(QStringLiteral("Settings"));
-    Menu_Settings->setObjectName(QStringLiteral("Menu_Settings"));
-    Menu_KitchenStationsPrinters = makeAction(QStringLiteral("Menu_KitchenStationsPrinters"),
-                                              QStringLiteral("Stations / Printers"), Menu_Settings);
-    Menu_DispatchingPackaging = makeAction(QStringLiteral("Menu_DispatchingPackaging"),
-                                           QStringLiteral("Dispatching / Packaging"), Menu_Settings);
-    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Menu_About = makeAction(QStringLiteral("Menu_About"), QStringLiteral("About"), Help1);
-
+    buildMenus();
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(3, 3, 3, 3);
     column->setSpacing(3);
-
-    pnl_Status = new QFrame(client);
-    pnl_Status->setObjectName(QStringLiteral("pnl_Status"));
-    pnl_Status->setFrameShape(QFrame::StyledPanel);
-    pnl_Status->setFixedHeight(62);
-    pnl_Status->setFont(tahoma(8));
-    auto* buttons = new QHBoxLayout(pnl_Status);
-    buttons->setContentsMargins(3, 3, 3, 3);
-    buttons->setSpacing(3);
-    buttons->addStretch(1);
-    btn_StartPrintingServer = makeButton(QStringLiteral("btn_StartPrintingServer"),
-                                         QStringLiteral("Start Printing Server"), 185, pnl_Status);
-    btn_StopPrintingServer = makeButton(QStringLiteral("btn_StopPrintingServer"),
-                                        QStringLiteral("Stop Printing Server"), 185, pnl_Status);
-    btn_Exit = makeButton(QStringLiteral("btn_Exit"), QStringLiteral("Exit"), 101, pnl_Status);
-    for (QPushButton* b : {btn_StartPrintingServer, btn_StopPrintingServer, btn_Exit}) {
-        buttons->addWidget(b, 0, Qt::AlignTop);
-    }
-    btn_StopPrintingServer->setEnabled(false);
-
-    Memo1 = new QPlainTextEdit(client);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    Panel1 = new QFrame(client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFixedHeight(31);
-    auto* barRow = new QHBoxLayout(Panel1);
-    barRow->setContentsMargins(1, 1, 1, 1);
-    ProgressBar1 = new QProgressBar(Panel1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 5);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    barRow->addWidget(ProgressBar1);
-
-    column->addWidget(pnl_Status);
-    column->addWidget(Memo1, 1);
-    column->addWidget(Panel1);
+    column->addWidget(buildStatusPanel(client));
+    column->addWidget(buildLogView(client), 1);
+    column->addWidget(buildProgressPanel(client));
     setCentralWidget(client);
-
-    connect(btn_StartPrintingServer, &QPushButton::clicked, this, &TMainForm::btn_StartPrintingServerClick);
-    connect(btn_StopPrintingServer, &QPushButton::clicked, this, &TMainForm::btn_StopPrintingServerClick);
-    connect(btn_Exit, &QPushButton::clicked, this, &TMainForm::btn_ExitClick);
-    connect(Menu_Exit, &QAction::triggered, this, &TMainForm::Menu_ExitClick);
-    connect(Menu_PrintedTickets, &QAction::triggered, this, &TMainForm::Menu_PrintedTicketsClick);
-    connect(Menu_KitchenStationsPrinters, &QAction::triggered, this,
-            &TMainForm::Menu_KitchenStationsPrintersClick);
-    connect(Menu_DispatchingPackaging, &QAction::triggered, this, &TMainForm::Menu_DispatchingPackagingClick);
-    connect(Menu_About, &QAction::triggered, this, &TMainForm::Menu_AboutClick);
-    connect(&server_->timer(), &QTimer::timeout, this, &TMainForm::Timer_PrintingTimer);
+    connectHandlers();
 
     // The client area below the menu is 846 by 475 pixels.
-    resize(846, 475 + MainMenu1->sizeHint().height());
+    resize(846, 475 + menus->sizeHint().height());
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
 }
 
+void TMainForm::buildMenus() {
+    menus = new QMenuBar(this);
+    menus->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(menus);
+    fileMenu = menus->addMenu(QStringLiteral("File"));
+    fileMenu->setObjectName(QStringLiteral("Menu_File"));
+    printedTicketsAction =
+        makeAction(QStringLiteral("Menu_PrintedTickets"), QStringLiteral("Printed Tickets..."), fileMenu);
+    exitAction = makeAction(QStringLiteral("Menu_Exit"), QStringLiteral("Exit"), fileMenu);
+    settingsMenu = menus->addMenu(QStringLiteral("Settings"));
+    settingsMenu->setObjectName(QStringLiteral("Menu_Settings"));
+    stationsPrintersAction = makeAction(QStringLiteral("Menu_KitchenStationsPrinters"),
+                                        QStringLiteral("Stations / Printers"), settingsMenu);
+    dispatchingPackagingAction = makeAction(QStringLiteral("Menu_DispatchingPackaging"),
+                                            QStringLiteral("Dispatching / Packaging"), settingsMenu);
+    helpMenu = menus->addMenu(QStringLiteral("Help"));
+    helpMenu->setObjectName(QStringLiteral("Help1"));
+    aboutAction = makeAction(QStringLiteral("Menu_About"), QStringLiteral("About"), helpMenu);
+}
+
+QFrame* TMainForm::buildStatusPanel(QWidget* client) {
+    statusPanel = new QFrame(client);
+    statusPanel->setObjectName(QStringLiteral("pnl_Status"));
+    statusPanel->setFrameShape(QFrame::StyledPanel);
+    statusPanel->setFixedHeight(62);
+    statusPanel->setFont(tahoma(8));
+    auto* buttons = new QHBoxLayout(statusPanel);
+    buttons->setContentsMargins(3, 3, 3, 3);
+    buttons->setSpacing(3);
+    buttons->addStretch(1);
+    startButton = makeButton(QStringLiteral("btn_StartPrintingServer"),
+                             QStringLiteral("Start Printing Server"), 185, statusPanel);
+    stopButton = makeButton(QStringLiteral("btn_StopPrintingServer"), QStringLiteral("Stop Printing Server"),
+                            185, statusPanel);
+    exitButton = makeButton(QStringLiteral("btn_Exit"), QStringLiteral("Exit"), 101, statusPanel);
+    for (QPushButton* b : {startButton, stopButton, exitButton}) {
+        buttons->addWidget(b, 0, Qt::AlignTop);
+    }
+    stopButton->setEnabled(false);
+    return statusPanel;
+}
+
+QPlainTextEdit* TMainForm::buildLogView(QWidget* client) {
+    logView = new QPlainTextEdit(client);
+    logView->setObjectName(QStringLiteral("Memo1"));
+    logView->setReadOnly(true);
+    logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return logView;
+}
+
+QFrame* TMainForm::buildProgressPanel(QWidget* client) {
+    progressPanel = new QFrame(client);
+    progressPanel->setObjectName(QStringLiteral("Panel1"));
+    progressPanel->setFrameShape(QFrame::StyledPanel);
+    progressPanel->setFixedHeight(31);
+    auto* barRow = new QHBoxLayout(progressPanel);
+    barRow->setContentsMargins(1, 1, 1, 1);
+    cycleProgress = new QProgressBar(progressPanel);
+    cycleProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    cycleProgress->setRange(0, 5);
+    cycleProgress->setValue(0);
+    cycleProgress->setTextVisible(false);
+    barRow->addWidget(cycleProgress);
+    return progressPanel;
+}
+
+void TMainForm::connectHandlers() {
+    connect(startButton, &QPushButton::clicked, this, &TMainForm::startClicked);
+    connect(stopButton, &QPushButton::clicked, this, &TMainForm::stopClicked);
+    connect(exitButton, &QPushButton::clicked, this, &TMainForm::exitClicked);
+    connect(exitAction, &QAction::triggered, this, &TMainForm::exitChosen);
+    connect(printedTicketsAction, &QAction::triggered, this, &TMainForm::printedTicketsChosen);
+    connect(stationsPrintersAction, &QAction::triggered, this, &TMainForm::stationsPrintersChosen);
+    connect(dispatchingPackagingAction, &QAction::triggered, this, &TMainForm::dispatchingPackagingChosen);
+    connect(aboutAction, &QAction::triggered, this, &TMainForm::aboutChosen);
+    connect(&server_->timer(), &QTimer::timeout, this, &TMainForm::printingTimerFired);
+}
+
 void TMainForm::showServer() {
-    connect(server_, &PrintServer::logLineWritten, Memo1, [this](const QString& line) {
-        Memo1->appendPlainText(line);
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    connect(server_, &PrintServer::logLineWritten, logView, [this](const QString& line) {
+        logView->appendPlainText(line);
+        logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
     });
-    connect(server_, &PrintServer::logViewCleared, Memo1, &QPlainTextEdit::clear);
-    connect(server_, &PrintServer::startEnabledChanged, btn_StartPrintingServer, &QPushButton::setEnabled);
-    connect(server_, &PrintServer::stopEnabledChanged, btn_StopPrintingServer, &QPushButton::setEnabled);
-    connect(server_, &PrintServer::progressChanged, ProgressBar1, [this](int ticks) {
-        ProgressBar1->setValue(qBound(ProgressBar1->minimum(), ticks, ProgressBar1->maximum()));
+    connect(server_, &PrintServer::logViewCleared, logView, &QPlainTextEdit::clear);
+    connect(server_, &PrintServer::startEnabledChanged, startButton, &QPushButton::setEnabled);
+    connect(server_, &PrintServer::stopEnabledChanged, stopButton, &QPushButton::setEnabled);
+    connect(server_, &PrintServer::progressChanged, cycleProgress, [this](int ticks) {
+        cycleProgress->setValue(qBound(cycleProgress->minimum(), ticks, cycleProgress->maximum()));
     });
     // The busy pointer while the database is reached, put back however the wait ends.
     connect(server_, &PrintServer::databaseWaitStarted, this,
@@ -188,8 +202,8 @@ void TMainForm::showServer() {
     connect(server_, &PrintServer::databaseWaitEnded, this, [] { QApplication::restoreOverrideCursor(); });
 }
 
-void TMainForm::FormCreate() {
-    Memo1->clear();
+void TMainForm::launch() {
+    logView->clear();
     server_->launched();
 }
 
@@ -198,18 +212,18 @@ void TMainForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         // Runs once the window is on screen, so that the update question appears over it and accepting
         // it can close the window like any other handler.
-        QTimer::singleShot(0, this, [this] { runReportingErrors([this] { FormShow(); }); });
+        QTimer::singleShot(0, this, [this] { runReportingErrors([this] { askForUpdate(); }); });
     }
 }
 
-void TMainForm::FormShow() {
-    if (server_->dataModule() == nullptr) {
+void TMainForm::askForUpdate() {
+    if (server_->outletContext() == nullptr) {
         return;
     }
     QString responseCode;
     QString responseDesc;
     try {
-        if (server_->dataModule()->CheckVersion(responseCode, responseDesc)) {
+        if (server_->outletContext()->checkVersion(responseCode, responseDesc)) {
             return;
         }
     } catch (...) {
@@ -223,28 +237,28 @@ void TMainForm::FormShow() {
     if (answer != MbOk) {
         return;
     }
-    const QUrl downloads(server_->dataModule()->UpdateService.downloadsUrl);
+    const QUrl downloads(server_->outletContext()->updateService.downloadsUrl);
     if (!downloads.isValid() || downloads.isEmpty() || !UrlOpener::current().open(downloads)) {
         // Ending the program without the page would leave the user with neither.
         showStandardError(QStringLiteral("The downloads page '%1' cannot be opened")
-                              .arg(server_->dataModule()->UpdateService.downloadsUrl));
+                              .arg(server_->outletContext()->updateService.downloadsUrl));
         return;
     }
     close();
 }
 
-void TMainForm::btn_StartPrintingServerClick() {
-    runReportingErrors([this] { server_->lifecycle().Start(); });
+void TMainForm::startClicked() {
+    runReportingErrors([this] { server_->lifecycle().start(); });
 }
 
-void TMainForm::btn_StopPrintingServerClick() {
-    runReportingErrors([this] { server_->lifecycle().Stop(); });
+void TMainForm::stopClicked() {
+    runReportingErrors([this] { server_->lifecycle().stop(); });
 }
 
-void TMainForm::btn_ExitClick() {
+void TMainForm::exitClicked() {
     // A Stop that fails leaves the window open, with the error shown.
     runReportingErrors([this] {
-        server_->lifecycle().Stop();
+        server_->lifecycle().stop();
         if (server_->lifecycle().inCycle()) {
             // The cycle below this handler is still printing; it ends at its next order, then the window
             // goes.
@@ -255,13 +269,17 @@ void TMainForm::btn_ExitClick() {
     });
 }
 
-void TMainForm::Menu_ExitClick() {
-    btn_ExitClick();
+void TMainForm::exitChosen() {
+    exitClicked();
 }
 
-void TMainForm::whenNoCycle(std::function<void()> action) {
+void TMainForm::whenNoCycle(const QAction* chosen, std::function<void()> action) {
     if (server_->lifecycle().inCycle()) {
-        afterCycle_.push_back(std::move(action));
+        const bool waiting = std::any_of(afterCycle_.begin(), afterCycle_.end(),
+                                         [chosen](const auto& queued) { return queued.first == chosen; });
+        if (!waiting) {
+            afterCycle_.emplace_back(chosen, std::move(action));
+        }
         return;
     }
     action();
@@ -273,53 +291,52 @@ void TMainForm::afterCycle() {
         return;
     }
     inputGate_->release();
-    std::vector<std::function<void()>> actions;
+    std::vector<std::pair<const QAction*, std::function<void()>>> actions;
     actions.swap(afterCycle_);
-    for (const auto& action : actions) {
-        action();
+    for (const auto& queued : actions) {
+        queued.second();
     }
 }
 
-void TMainForm::Menu_PrintedTicketsClick() {
+void TMainForm::printedTicketsChosen() {
     // A new window for every opening, like the settings windows; the print cycles go on meanwhile.
-    whenNoCycle([this] {
-        auto PrintedTicketsForm =
-            std::make_unique<TPrintedTicketsForm>(server_->dispatcher().printedTickets(), this);
-        PrintedTicketsForm->exec();
+    whenNoCycle(printedTicketsAction, [this] {
+        auto window = std::make_unique<TPrintedTicketsForm>(server_->dispatcher().printedTickets(), this);
+        window->exec();
     });
 }
 
-void TMainForm::Menu_KitchenStationsPrintersClick() {
+void TMainForm::stationsPrintersChosen() {
     // A new window for every opening, gone when it closes; the print server's timer keeps running meanwhile.
-    whenNoCycle([this] {
+    whenNoCycle(stationsPrintersAction, [this] {
         runReportingErrors([this] {
-            auto StationsMgtForm = std::make_unique<TStationsMgtForm>(server_->requireDataModule(), this);
-            StationsMgtForm->exec();
+            auto window = std::make_unique<TStationsMgtForm>(server_->requireOutletContext(), this);
+            window->exec();
         });
     });
 }
 
-void TMainForm::Menu_DispatchingPackagingClick() {
-    whenNoCycle([this] {
+void TMainForm::dispatchingPackagingChosen() {
+    whenNoCycle(dispatchingPackagingAction, [this] {
         runReportingErrors([this] {
-            auto DispatchingPrinterSettingsForm =
-                std::make_unique<TDispatchingPrinterSettingsForm>(server_->requireDataModule(), this);
-            DispatchingPrinterSettingsForm->exec();
+            auto window =
+                std::make_unique<TDispatchingPrinterSettingsForm>(server_->requireOutletContext(), this);
+            window->exec();
         });
     });
 }
 
-void TMainForm::Menu_AboutClick() {
-    whenNoCycle([this] {
+void TMainForm::aboutChosen() {
+    whenNoCycle(aboutAction, [this] {
         runReportingErrors([this] {
             // A new window for every opening, gone when it closes.
-            auto AboutForm = std::make_unique<TAboutForm>(this);
-            AboutForm->exec();
+            auto window = std::make_unique<TAboutForm>(this);
+            window->exec();
         });
     });
 }
 
-void TMainForm::Timer_PrintingTimer() {
+void TMainForm::printingTimerFired() {
     const bool outermost = !server_->lifecycle().inCycle();
     const auto closeIfAsked = qScopeGuard([this, outermost] {
         if (outermost && closeAfterCycle_) {
@@ -327,5 +344,5 @@ void TMainForm::Timer_PrintingTimer() {
             close();
         }
     });
-    runReportingErrors([this] { server_->lifecycle().Tick(); });
+    runReportingErrors([this] { server_->lifecycle().tick(); });
 }

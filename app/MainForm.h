@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -17,7 +18,7 @@ class QPushButton;
 class QTimer;
 class CycleInputGate;
 class StationStateStrip;
-class TDataModule1;
+class OutletContext;
 
 // The main window: the print server's face for the operator. It owns the server (PrintServer) and shows
 // it: the Start / Stop / Exit buttons, the progress towards the next print cycle, the operation log's
@@ -36,66 +37,72 @@ public:
     const PrintServer& server() const { return *server_; }
 
     // The server's, for the window's handlers and its tests.
-    void WriteToLogFile(const QString& msg) { server_->WriteToLogFile(msg); }
-    void setDataModule(TDataModule1* dataModule) { server_->setDataModule(dataModule); }
-    TDataModule1* dataModule() const { return server_->dataModule(); }
+    void writeLog(const QString& msg) { server_->writeLog(msg); }
+    void setOutletContext(OutletContext* outletContext) { server_->setOutletContext(outletContext); }
+    OutletContext* outletContext() const { return server_->outletContext(); }
     OperationLog& operationLog() { return server_->operationLog(); }
-    bool isConnectDBServer() { return server_->isConnectDBServer(); }
-    void DisconnectDatabaseServer() { server_->DisconnectDatabaseServer(); }
-    PrintServerLifecycle& printServer() { return server_->lifecycle(); }
+    bool connectDatabase() { return server_->connectDatabase(); }
+    void disconnectDatabase() { server_->disconnectDatabase(); }
+    PrintServerLifecycle& lifecycle() { return server_->lifecycle(); }
     PrintDispatcher& dispatcher() { return server_->dispatcher(); }
 
-    QFrame* pnl_Status = nullptr;
-    QPushButton* btn_StartPrintingServer = nullptr;
-    QPushButton* btn_StopPrintingServer = nullptr;
-    QPushButton* btn_Exit = nullptr;
-    QFrame* Panel1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* Menu_File = nullptr;
-    QAction* Menu_PrintedTickets = nullptr;
-    QAction* Menu_Exit = nullptr;
-    QMenu* Menu_Settings = nullptr;
-    QAction* Menu_KitchenStationsPrinters = nullptr;
-    QAction* Menu_DispatchingPackaging = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* Menu_About = nullptr;
+    QFrame* statusPanel = nullptr;
+    QPushButton* startButton = nullptr;
+    QPushButton* stopButton = nullptr;
+    QPushButton* exitButton = nullptr;
+    QFrame* progressPanel = nullptr;
+    QProgressBar* cycleProgress = nullptr;
+    QPlainTextEdit* logView = nullptr;
+    QMenuBar* menus = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* printedTicketsAction = nullptr;
+    QAction* exitAction = nullptr;
+    QMenu* settingsMenu = nullptr;
+    QAction* stationsPrintersAction = nullptr;
+    QAction* dispatchingPackagingAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* aboutAction = nullptr;
     // The server's one-second timer.
-    QTimer* Timer_Printing = nullptr;
-    // Each printer's state since Start, in pnl_Status beside the buttons.
-    StationStateStrip* StationStates = nullptr;
+    QTimer* printingTimer = nullptr;
+    // Each printer's state since Start, in statusPanel beside the buttons.
+    StationStateStrip* stationStrip = nullptr;
 
 public Q_SLOTS:
-    void btn_StartPrintingServerClick();
-    void btn_StopPrintingServerClick();
-    void btn_ExitClick();
-    void Menu_ExitClick();
-    void Menu_PrintedTicketsClick();
-    void Menu_KitchenStationsPrintersClick();
-    void Menu_DispatchingPackagingClick();
-    void Menu_AboutClick();
-    void Timer_PrintingTimer();
+    void startClicked();
+    void stopClicked();
+    void exitClicked();
+    void exitChosen();
+    void printedTicketsChosen();
+    void stationsPrintersChosen();
+    void dispatchingPackagingChosen();
+    void aboutChosen();
+    void printingTimerFired();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildWindow();
+    void buildMenus();
+    QFrame* buildStatusPanel(QWidget* client);
+    QPlainTextEdit* buildLogView(QWidget* client);
+    QFrame* buildProgressPanel(QWidget* client);
+    void connectHandlers();
     void showServer();
-    // Runs `action` now, or once the running cycle has ended: a window opened from a menu inside a cycle
-    // would hold the cycle (and its order's transaction) until it is closed.
-    void whenNoCycle(std::function<void()> action);
+    // Runs the action of the menu item `chosen` now, or once the running cycle has ended: a window opened
+    // from a menu inside a cycle would hold the cycle (and its order's transaction) until it is closed. An
+    // item chosen again while its action waits is the same action: it runs once.
+    void whenNoCycle(const QAction* chosen, std::function<void()> action);
     void afterCycle();
-    void FormCreate();
-    void FormShow();
+    void launch();
+    void askForUpdate();
 
     // A child of the window, made before the widgets that show it.
     PrintServer* server_ = nullptr;
     // Exit chosen while a cycle printed: the window closes once that cycle has ended.
     bool closeAfterCycle_ = false;
-    // The menu items chosen while a cycle ran, in order.
-    std::vector<std::function<void()>> afterCycle_;
+    // The menu items chosen while a cycle ran, in order, and what each does.
+    std::vector<std::pair<const QAction*, std::function<void()>>> afterCycle_;
     // Gone before the window's children, the server among them, whose state it asks.
     std::unique_ptr<CycleInputGate> inputGate_;
 };

@@ -1,5 +1,6 @@
 #include "PrintedTicketsForm.h"
 
+#include "Clock.h"
 #include "DispatchFailure.h"
 #include "MessageService.h"
 #include "PrintSpooler.h"
@@ -56,58 +57,58 @@ TPrintedTicketsForm::TPrintedTicketsForm(PrintedTickets& tickets, QWidget* paren
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* dayLabel = new QLabel(QStringLiteral("Day:"), this);
-    dtp_Day = new QDateEdit(QDate::currentDate(), this);
-    dtp_Day->setObjectName(QStringLiteral("dtp_Day"));
-    dtp_Day->setCalendarPopup(true);
-    dtp_Day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dayLabel->setBuddy(dtp_Day);
+    dayPicker = new QDateEdit(Clock::now().date(), this);
+    dayPicker->setObjectName(QStringLiteral("dtp_Day"));
+    dayPicker->setCalendarPopup(true);
+    dayPicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dayLabel->setBuddy(dayPicker);
     top->addWidget(dayLabel);
-    top->addWidget(dtp_Day);
-    btn_Refresh = button(QStringLiteral("btn_Refresh"), QStringLiteral("Refresh"), this);
-    top->addWidget(btn_Refresh);
+    top->addWidget(dayPicker);
+    refreshButton = button(QStringLiteral("btn_Refresh"), QStringLiteral("Refresh"), this);
+    top->addWidget(refreshButton);
     top->addStretch(1);
     column->addLayout(top);
 
-    grd_Tickets = new QTableWidget(0, static_cast<int>(Columns.size()), this);
-    grd_Tickets->setObjectName(QStringLiteral("grd_Tickets"));
-    grd_Tickets->setHorizontalHeaderLabels(Columns);
-    grd_Tickets->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grd_Tickets->setSelectionMode(QAbstractItemView::SingleSelection);
-    grd_Tickets->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grd_Tickets->verticalHeader()->hide();
-    grd_Tickets->horizontalHeader()->setStretchLastSection(true);
-    column->addWidget(grd_Tickets, 1);
+    ticketsGrid = new QTableWidget(0, static_cast<int>(Columns.size()), this);
+    ticketsGrid->setObjectName(QStringLiteral("grd_Tickets"));
+    ticketsGrid->setHorizontalHeaderLabels(Columns);
+    ticketsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ticketsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ticketsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ticketsGrid->verticalHeader()->hide();
+    ticketsGrid->horizontalHeader()->setStretchLastSection(true);
+    column->addWidget(ticketsGrid, 1);
 
     auto* bottom = new QHBoxLayout;
-    btn_Preview = button(QStringLiteral("btn_Preview"), QStringLiteral("Preview"), this);
+    previewButton = button(QStringLiteral("btn_Preview"), QStringLiteral("Preview"), this);
     auto* printerLabel = new QLabel(QStringLiteral("Printer:"), this);
-    cb_Printer = new QComboBox(this);
-    cb_Printer->setObjectName(QStringLiteral("cb_Printer"));
-    cb_Printer->addItem(QStringLiteral("The printer that printed it"), QString());
+    printerChoice = new QComboBox(this);
+    printerChoice->setObjectName(QStringLiteral("cb_Printer"));
+    printerChoice->addItem(QStringLiteral("The printer that printed it"), QString());
     QStringList installed = PrintSpooler::current().printerNames();
     std::sort(installed.begin(), installed.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (const QString& name : installed) {
-        cb_Printer->addItem(name, name);
+        printerChoice->addItem(name, name);
     }
-    printerLabel->setBuddy(cb_Printer);
-    btn_Reprint = button(QStringLiteral("btn_Reprint"), QStringLiteral("Reprint"), this);
-    btn_Close = button(QStringLiteral("btn_Close"), QStringLiteral("Close"), this);
-    bottom->addWidget(btn_Preview);
+    printerLabel->setBuddy(printerChoice);
+    reprintButton = button(QStringLiteral("btn_Reprint"), QStringLiteral("Reprint"), this);
+    closeButton = button(QStringLiteral("btn_Close"), QStringLiteral("Close"), this);
+    bottom->addWidget(previewButton);
     bottom->addStretch(1);
     bottom->addWidget(printerLabel);
-    bottom->addWidget(cb_Printer);
-    bottom->addWidget(btn_Reprint);
-    bottom->addWidget(btn_Close);
+    bottom->addWidget(printerChoice);
+    bottom->addWidget(reprintButton);
+    bottom->addWidget(closeButton);
     column->addLayout(bottom);
 
-    connect(dtp_Day, &QDateEdit::dateChanged, this, &TPrintedTicketsForm::reload);
-    connect(btn_Refresh, &QPushButton::clicked, this, &TPrintedTicketsForm::btn_RefreshClick);
-    connect(grd_Tickets, &QTableWidget::itemSelectionChanged, this, &TPrintedTicketsForm::updateButtons);
-    connect(grd_Tickets, &QTableWidget::cellDoubleClicked, this, &TPrintedTicketsForm::btn_PreviewClick);
-    connect(btn_Preview, &QPushButton::clicked, this, &TPrintedTicketsForm::btn_PreviewClick);
-    connect(btn_Reprint, &QPushButton::clicked, this, &TPrintedTicketsForm::btn_ReprintClick);
-    connect(btn_Close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(dayPicker, &QDateEdit::dateChanged, this, &TPrintedTicketsForm::reload);
+    connect(refreshButton, &QPushButton::clicked, this, &TPrintedTicketsForm::refreshClicked);
+    connect(ticketsGrid, &QTableWidget::itemSelectionChanged, this, &TPrintedTicketsForm::updateButtons);
+    connect(ticketsGrid, &QTableWidget::cellDoubleClicked, this, &TPrintedTicketsForm::previewClicked);
+    connect(previewButton, &QPushButton::clicked, this, &TPrintedTicketsForm::previewClicked);
+    connect(reprintButton, &QPushButton::clicked, this, &TPrintedTicketsForm::reprintClicked);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     reload();
     tickets_.setArchivedListener([this](const TicketArchive::Entry& entry) { archived(entry); });
 }
@@ -117,13 +118,13 @@ TPrintedTicketsForm::~TPrintedTicketsForm() {
 }
 
 void TPrintedTicketsForm::fill() {
-    entries_ = tickets_.archive().day(dtp_Day->date());
-    grd_Tickets->clearContents();
-    grd_Tickets->setRowCount(static_cast<int>(entries_.size()));
+    entries_ = tickets_.archive().day(dayPicker->date());
+    ticketsGrid->clearContents();
+    ticketsGrid->setRowCount(static_cast<int>(entries_.size()));
     for (int row = 0; row < entries_.size(); ++row) {
         showRow(row);
     }
-    grd_Tickets->resizeColumnsToContents();
+    ticketsGrid->resizeColumnsToContents();
 }
 
 void TPrintedTicketsForm::showRow(int row) {
@@ -135,7 +136,7 @@ void TPrintedTicketsForm::showRow(int row) {
     }
     const QStringList cells = {t.time.toString(QStringLiteral("HH:mm:ss")), kind, numberOf(t), stationOf(t)};
     for (int c = 0; c < cells.size(); ++c) {
-        grd_Tickets->setItem(row, c, new QTableWidgetItem(cells[c]));
+        ticketsGrid->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
 }
 
@@ -143,26 +144,26 @@ void TPrintedTicketsForm::reload() {
     fill();
     if (!entries_.isEmpty()) {
         // The newest ticket is the one most often asked for again.
-        grd_Tickets->selectRow(static_cast<int>(entries_.size()) - 1);
+        ticketsGrid->selectRow(static_cast<int>(entries_.size()) - 1);
     }
     updateButtons();
 }
 
-void TPrintedTicketsForm::btn_RefreshClick() {
+void TPrintedTicketsForm::refreshClicked() {
     // The manager may be about to reprint the ticket picked: it stays picked while it is still there.
     const TicketArchive::Entry* entry = selected();
     const QString picked = entry != nullptr ? entry->companionFile : QString();
     fill();
     for (int row = 0; row < entries_.size(); ++row) {
         if (!picked.isEmpty() && entries_[row].companionFile == picked) {
-            grd_Tickets->selectRow(row);
+            ticketsGrid->selectRow(row);
         }
     }
     updateButtons();
 }
 
 void TPrintedTicketsForm::archived(const TicketArchive::Entry& entry) {
-    if (entry.ticket.time.date() != dtp_Day->date()) {
+    if (entry.ticket.time.date() != dayPicker->date()) {
         return;
     }
     // Inserted in its place by time (the newest last) without reading the day's folder again: this runs
@@ -172,14 +173,14 @@ void TPrintedTicketsForm::archived(const TicketArchive::Entry& entry) {
         [](const QDateTime& time, const TicketArchive::Entry& e) { return time < e.ticket.time; });
     const int row = static_cast<int>(place - entries_.begin());
     entries_.insert(row, entry);
-    grd_Tickets->insertRow(row);
+    ticketsGrid->insertRow(row);
     showRow(row);
     updateButtons();
 }
 
 const TicketArchive::Entry* TPrintedTicketsForm::selected() const {
-    const int row = grd_Tickets->currentRow();
-    const QList<QTableWidgetItem*> chosen = grd_Tickets->selectedItems();
+    const int row = ticketsGrid->currentRow();
+    const QList<QTableWidgetItem*> chosen = ticketsGrid->selectedItems();
     if (chosen.isEmpty() || row < 0 || row >= entries_.size()) {
         return nullptr;
     }
@@ -188,11 +189,11 @@ const TicketArchive::Entry* TPrintedTicketsForm::selected() const {
 
 void TPrintedTicketsForm::updateButtons() {
     const bool any = selected() != nullptr;
-    btn_Preview->setEnabled(any);
-    btn_Reprint->setEnabled(any);
+    previewButton->setEnabled(any);
+    reprintButton->setEnabled(any);
 }
 
-void TPrintedTicketsForm::btn_PreviewClick() {
+void TPrintedTicketsForm::previewClicked() {
     const TicketArchive::Entry* entry = selected();
     if (entry == nullptr) {
         return;
@@ -211,12 +212,12 @@ void TPrintedTicketsForm::btn_PreviewClick() {
     }
 }
 
-void TPrintedTicketsForm::btn_ReprintClick() {
+void TPrintedTicketsForm::reprintClicked() {
     const TicketArchive::Entry* entry = selected();
     if (entry == nullptr) {
         return;
     }
-    const QString chosen = cb_Printer->currentData().toString();
+    const QString chosen = printerChoice->currentData().toString();
     const QString printer = chosen.isEmpty() ? PrintedTickets::printerOf(entry->ticket) : chosen;
     const TicketArchive::Entry ticket = *entry;
     try {

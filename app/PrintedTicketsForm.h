@@ -29,18 +29,18 @@ public:
     // The ticket of the selected row; null when none is selected.
     const TicketArchive::Entry* selected() const;
 
-    QDateEdit* dtp_Day = nullptr;
-    QTableWidget* grd_Tickets = nullptr;
-    QPushButton* btn_Refresh = nullptr;
-    QPushButton* btn_Preview = nullptr;
-    QComboBox* cb_Printer = nullptr;
-    QPushButton* btn_Reprint = nullptr;
-    QPushButton* btn_Close = nullptr;
+    QDateEdit* dayPicker = nullptr;
+    QTableWidget* ticketsGrid = nullptr;
+    QPushButton* refreshButton = nullptr;
+    QPushButton* previewButton = nullptr;
+    QComboBox* printerChoice = nullptr;
+    QPushButton* reprintButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
 public Q_SLOTS:
-    void btn_RefreshClick();
-    void btn_PreviewClick();
-    void btn_ReprintClick();
+    void refreshClicked();
+    void previewClicked();
+    void reprintClicked();
 
 private:
     void fill();

@@ -33,9 +33,8 @@ PrintingService::PrintingService(PrintServer& server, std::chrono::milliseconds 
     restartTimer_.setInterval(restartDelay);
     connect(&restartTimer_, &QTimer::timeout, this, &PrintingService::restart);
     // Nobody sees a printer strip: each printer's state goes to the log when it changes.
-    server_.dispatcher().printedTickets().stations().setChangeLog([&server](const QString& state) {
-        server.WriteToLogFile(QStringLiteral("Printer state: ") + state);
-    });
+    server_.dispatcher().printedTickets().stations().setChangeLog(
+        [&server](const QString& state) { server.writeLog(QStringLiteral("Printer state: ") + state); });
 }
 
 std::chrono::milliseconds PrintingService::restartDelayFromEnvironment() {
@@ -52,7 +51,7 @@ PrintingService::Outcome PrintingService::start() {
         try {
             // The lifecycle itself, not the window's button handler, which shows its errors and goes on:
             // here an error means the server did not start.
-            server_.lifecycle().Start();
+            server_.lifecycle().start();
         } catch (...) {
             // An error while the settings row is read leaves the server blocked with the connection
             // open; nobody is there to press Stop.
@@ -69,7 +68,7 @@ PrintingService::Outcome PrintingService::start() {
 
 void PrintingService::stopServer() {
     try {
-        server_.lifecycle().Stop();
+        server_.lifecycle().stop();
     } catch (...) {
         handleUncaughtException(std::current_exception());
     }
@@ -79,7 +78,7 @@ void PrintingService::tick() {
     {
         const BusyScope busy(busy_);
         try {
-            server_.lifecycle().Tick();
+            server_.lifecycle().tick();
         } catch (...) {
             halt(std::current_exception());
         }
@@ -100,9 +99,8 @@ void PrintingService::halt(std::exception_ptr error) {
 }
 
 void PrintingService::scheduleRestart(const QString& why) {
-    server_.WriteToLogFile(
-        QStringLiteral("%1, Starting Again in %2 Seconds")
-            .arg(why, QString::number(static_cast<double>(restartTimer_.interval()) / 1000.0)));
+    server_.writeLog(QStringLiteral("%1, Starting Again in %2 Seconds")
+                         .arg(why, QString::number(static_cast<double>(restartTimer_.interval()) / 1000.0)));
     restartTimer_.start();
 }
 

@@ -48,14 +48,14 @@ QWidget* makeBevelledPanel(const QString& name, QWidget* parent, int x, int y, i
 
 ProductLabels addProductLabels(QWidget* panel) {
     ProductLabels labels;
-    labels.lbl_ProductName = addLabel(QStringLiteral("lbl_ProductName"),
-                                      QStringLiteral("Veloria Restaurant Management System"), 19, panel);
-    labels.Label2 = addLabel(QStringLiteral("Label2"), QStringLiteral("Printing Server Module"), 41, panel);
-    labels.Label1 = addLabel(QStringLiteral("Label1"), QStringLiteral("On Premises Edition"), 63, panel);
-    labels.lbl_Version =
-        addLabel(QStringLiteral("lbl_Version"), QStringLiteral("Version 3.5.3.43"), 93, panel);
-    labels.lbl_LastUpdated = addLabel(QStringLiteral("lbl_LastUpdated"),
-                                      QStringLiteral("Last Updated on the 14th of Aug 2017"), 115, panel);
+    labels.productName = addLabel(QStringLiteral("lbl_ProductName"),
+                                  QStringLiteral("Veloria Restaurant Management System"), 19, panel);
+    labels.moduleName =
+        addLabel(QStringLiteral("Label2"), QStringLiteral("Printing Server Module"), 41, panel);
+    labels.editionName = addLabel(QStringLiteral("Label1"), QStringLiteral("On Premises Edition"), 63, panel);
+    labels.version = addLabel(QStringLiteral("lbl_Version"), QStringLiteral("Version 3.5.3.43"), 93, panel);
+    labels.lastUpdated = addLabel(QStringLiteral("lbl_LastUpdated"),
+                                  QStringLiteral("Last Updated on the 14th of Aug 2017"), 115, panel);
     return labels;
 }
 

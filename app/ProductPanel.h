@@ -7,11 +7,11 @@ class QWidget;
 
 // The product's identity as the splash and About windows show it: the five bold labels of the right panel.
 struct ProductLabels {
-    QLabel* lbl_ProductName = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* lbl_Version = nullptr;
-    QLabel* lbl_LastUpdated = nullptr;
+    QLabel* productName = nullptr;
+    QLabel* moduleName = nullptr;
+    QLabel* editionName = nullptr;
+    QLabel* version = nullptr;
+    QLabel* lastUpdated = nullptr;
 };
 
 // A panel with a lowered outer and a raised inner bevel, placed at `x`, `y` with the given size.

@@ -27,42 +27,41 @@ TSplashForm::TSplashForm(const QString& programFile)
     setFont(base);
     setFixedSize(ClientWidth, ClientHeight);
 
-    LeftPanel = makeBevelledPanel(QStringLiteral("Panel1"), this, 0, 0, LeftPanelWidth, ClientHeight);
-    Image1 = addProductLogo(QStringLiteral("Image1"), LeftPanel, 11, 11);
-    ProgressBar1 = new QProgressBar(LeftPanel);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(11, ClientHeight - 17 - 12, 80, 17);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    leftPanel = makeBevelledPanel(QStringLiteral("Panel1"), this, 0, 0, LeftPanelWidth, ClientHeight);
+    picture = addProductLogo(QStringLiteral("Image1"), leftPanel, 11, 11);
+    loadProgress = new QProgressBar(leftPanel);
+    loadProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    loadProgress->setGeometry(11, ClientHeight - 17 - 12, 80, 17);
+    loadProgress->setRange(0, 100);
+    loadProgress->setValue(0);
+    loadProgress->setTextVisible(false);
 
-    RightPanel = makeBevelledPanel(QStringLiteral("Panel2"), this, LeftPanelWidth, 0,
+    rightPanel = makeBevelledPanel(QStringLiteral("Panel2"), this, LeftPanelWidth, 0,
                                    ClientWidth - LeftPanelWidth, ClientHeight);
-    labels = addProductLabels(RightPanel);
+    labels = addProductLabels(rightPanel);
 
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
 
     try {
-        FormCreate();
+        showVersion();
     } catch (...) {
         handleUncaughtException(std::current_exception());
     }
 }
 
-QString TSplashForm::GetAppVersionStr() const {
+QString TSplashForm::versionText() const {
     return readFileVersion(programFile_).text();
 }
 
-void TSplashForm::FormCreate() {
-    labels.lbl_LastUpdated->setText(
-        QStringLiteral("Last updated on %1").arg(programFileDateText(programFile_)));
-    labels.lbl_Version->setText(QStringLiteral("Version %1").arg(GetAppVersionStr()));
+void TSplashForm::showVersion() {
+    labels.lastUpdated->setText(QStringLiteral("Last updated on %1").arg(programFileDateText(programFile_)));
+    labels.version->setText(QStringLiteral("Version %1").arg(versionText()));
 }
 
 void TSplashForm::advanceTo(int percent) {
-    ProgressBar1->setValue(percent);
+    loadProgress->setValue(percent);
     repaint();
     // The window system must see the new picture now; input stays queued until the message loop runs.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

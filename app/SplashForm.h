@@ -18,19 +18,19 @@ public:
     explicit TSplashForm(const QString& programFile = QString());
 
     // The program file's version, "major.minor.release.build". Raises FileVersionError.
-    QString GetAppVersionStr() const;
+    QString versionText() const;
 
     // Moves the bar to `percent` and repaints at once: no window messages run during start-up.
     void advanceTo(int percent);
 
-    QWidget* LeftPanel = nullptr;
-    QWidget* RightPanel = nullptr;
-    QLabel* Image1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QWidget* leftPanel = nullptr;
+    QWidget* rightPanel = nullptr;
+    QLabel* picture = nullptr;
+    QProgressBar* loadProgress = nullptr;
     ProductLabels labels;
 
 private:
-    void FormCreate();
+    void showVersion();
 
     QString programFile_;
 };

@@ -1,9 +1,9 @@
 #include "StartUp.h"
 
-#include "DataModule1.h"
 #include "MainForm.h"
 #include "MessageService.h"
 #include "OperationLog.h"
+#include "OutletContext.h"
 #include "PrintServer.h"
 #include "PrintingService.h"
 #include "ProgramOptions.h"
@@ -29,7 +29,7 @@ RunningProgram::RunningProgram(RunningProgram&&) noexcept = default;
 RunningProgram& RunningProgram::operator=(RunningProgram&&) noexcept = default;
 RunningProgram::~RunningProgram() = default;
 
-void createDataModule(TDataModule1& dataModule) {
+void createDataModule(OutletContext& outletContext) {
     std::unique_ptr<SettingsStore> store;
     try {
         store = openUserSettingsStore();
@@ -38,12 +38,12 @@ void createDataModule(TDataModule1& dataModule) {
         store = makeEmptySettingsStore();
     }
     try {
-        dataModule.DataModuleCreate(*store);
+        outletContext.readSettings(*store);
     } catch (...) {
         handleUncaughtException(std::current_exception());
     }
     try {
-        dataModule.UpdateService = UpdateServiceSettings::read(*store);
+        outletContext.updateService = UpdateServiceSettings::read(*store);
     } catch (...) {
         handleUncaughtException(std::current_exception());
     }
@@ -61,9 +61,9 @@ namespace {
 // The data module, made after the print server (whose log takes the boxes of reading the settings) and
 // handed to it.
 void addDataModule(RunningProgram& program, PrintServer& server) {
-    program.dataModule = std::make_unique<TDataModule1>();
-    createDataModule(*program.dataModule);
-    server.setDataModule(program.dataModule.get());
+    program.outletContext = std::make_unique<OutletContext>();
+    createDataModule(*program.outletContext);
+    server.setOutletContext(program.outletContext.get());
 }
 
 void writeToStandardOutput(const QString& line) {

@@ -4,14 +4,14 @@
 #include <memory>
 
 class PrintServer;
-class TDataModule1;
+class OutletContext;
 class TMainForm;
 class TSplashForm;
 
 // Creates the data module: reads the installation settings from the user's store and composes the
 // connection string. A malformed store or a value of the wrong type is shown in the standard error box
 // and the start-up goes on.
-void createDataModule(TDataModule1& dataModule);
+void createDataModule(OutletContext& outletContext);
 
 // The report component's "Error" boxes go through the program's message service like every other box.
 void bindReportMessages();
@@ -25,7 +25,7 @@ struct RunningProgram {
     RunningProgram& operator=(RunningProgram&&) noexcept;
     ~RunningProgram();
 
-    std::unique_ptr<TDataModule1> dataModule;
+    std::unique_ptr<OutletContext> outletContext;
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<PrintServer> server;
 };

@@ -86,7 +86,7 @@ private:
 // ticket is also kept in the printed tickets' archive, as the program does by default.
 struct Outlet {
     explicit Outlet(int orders, bool archive = false) {
-        bed.panel.data.TicketArchiveDays = archive ? 7 : 0;
+        bed.panel.data.ticketArchiveDays = archive ? 7 : 0;
         const qint64 kitchen = bed.station(QStringLiteral("Kitchen"));
         const qint64 grill = bed.station(QStringLiteral("Grill"));
         const qint64 salads = bed.station(QStringLiteral("Salads"));
@@ -104,7 +104,7 @@ struct Outlet {
         for (int i = 0; i < orders; ++i) {
             bed.order(100 + i, lines);
         }
-        bed.server.Start();
+        bed.server.start();
     }
     // Every order queued again with its lines unprinted, as the terminals would leave them. The test
     // panel's log (a list in memory, unlike the real log file) is emptied so that it does not grow.

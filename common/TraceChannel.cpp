@@ -5,19 +5,19 @@ TraceChannel& TraceChannel::instance() {
     return channel;
 }
 
-void TraceChannel::EnterMethod(const QString& name) const {
+void TraceChannel::enterMethod(const QString& name) const {
     emitRecord(QStringLiteral("Enter ") + name);
 }
 
-void TraceChannel::ExitMethod(const QString& name) const {
+void TraceChannel::exitMethod(const QString& name) const {
     emitRecord(QStringLiteral("Exit ") + name);
 }
 
-void TraceChannel::Send(const QString& text) const {
+void TraceChannel::send(const QString& text) const {
     emitRecord(text);
 }
 
-void TraceChannel::Send(const QString& name, const QString& value) const {
+void TraceChannel::send(const QString& name, const QString& value) const {
     emitRecord(name + QStringLiteral(" = ") + value);
 }
 

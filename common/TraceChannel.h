@@ -15,10 +15,10 @@ public:
 
     bool Enabled = true;
 
-    void EnterMethod(const QString& name) const;
-    void ExitMethod(const QString& name) const;
-    void Send(const QString& text) const;
-    void Send(const QString& name, const QString& value) const;
+    void enterMethod(const QString& name) const;
+    void exitMethod(const QString& name) const;
+    void send(const QString& text) const;
+    void send(const QString& name, const QString& value) const;
 
     void setSink(Sink sink) { sink_ = std::move(sink); }
 

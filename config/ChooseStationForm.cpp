@@ -1,9 +1,9 @@
 #include "ChooseStationForm.h"
 
-#include "DataModule1.h"
 #include "DbQuery.h"
 #include "MessageService.h"
 #include "ModalResult.h"
+#include "OutletContext.h"
 #include "SettingsControls.h"
 
 #include <QComboBox>
@@ -20,28 +20,28 @@ constexpr int PanelWidth = 110;
 
 } // namespace
 
-TChooseStationForm::TChooseStationForm(TDataModule1& dataModule, QWidget* parent)
+TChooseStationForm::TChooseStationForm(OutletContext& outletContext, QWidget* parent)
     : SettingsDialog(parent, QStringLiteral("ChooseStationForm"), QStringLiteral("Choose Station"),
                      ClientWidth, ClientHeight),
-      StationsQ(std::make_unique<DbQuery>(StatementId::StationsQ, &dataModule.ADOConnection1)),
-      dataModule_(dataModule) {
-    Panel1 = addButtonPanel(QStringLiteral("Panel1"), PanelWidth);
-    btn_AppSettings =
-        addButton(Panel1, QStringLiteral("btn_AppSettings"), QStringLiteral("Confirm"), {10, 10, 90, 41});
-    btn_Cancel = addButton(Panel1, QStringLiteral("btn_Cancel"), QStringLiteral("Close"),
-                           {10, ClientHeight - 10 - 41, 90, 41});
+      StationsQ(std::make_unique<DbQuery>(StatementId::StationsQ, &outletContext.connection)),
+      outletContext_(outletContext) {
+    buttonPanel = addButtonPanel(QStringLiteral("Panel1"), PanelWidth);
+    confirmButton = addButton(buttonPanel, QStringLiteral("btn_AppSettings"), QStringLiteral("Confirm"),
+                              {10, 10, 90, 41});
+    cancelButton = addButton(buttonPanel, QStringLiteral("btn_Cancel"), QStringLiteral("Close"),
+                             {10, ClientHeight - 10 - 41, 90, 41});
 
     const int left = PanelWidth + 18;
-    Label1 = new QLabel(QStringLiteral("Choose Station From List"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(left, 34, 241, 16);
-    cb_Stations = new QComboBox(this);
-    cb_Stations->setObjectName(QStringLiteral("cb_Stations"));
-    setUpChoiceList(*cb_Stations, 19);
-    cb_Stations->setGeometry(left, 52, 241, 23);
+    nameLabel = new QLabel(QStringLiteral("Choose Station From List"), this);
+    nameLabel->setObjectName(QStringLiteral("Label1"));
+    nameLabel->setGeometry(left, 34, 241, 16);
+    stationChoice = new QComboBox(this);
+    stationChoice->setObjectName(QStringLiteral("cb_Stations"));
+    setUpChoiceList(*stationChoice, 19);
+    stationChoice->setGeometry(left, 52, 241, 23);
 
-    connect(btn_AppSettings, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
-    connect(btn_Cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { done(ModalResult::Ok); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 }
 
 TChooseStationForm::~TChooseStationForm() = default;
@@ -52,17 +52,17 @@ void TChooseStationForm::changeEvent(QEvent* event) {
     // would load again and show the box again without end.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
         activated_ = true;
-        runReportingErrors([this] { FormActivate(); });
+        runReportingErrors([this] { loadStations(); });
     }
 }
 
-void TChooseStationForm::FormActivate() {
+void TChooseStationForm::loadStations() {
     StationsQ->close();
-    dataModule_.bindOutletKey(*StationsQ);
+    outletContext_.bindOutletKey(*StationsQ);
     StationsQ->open();
-    cb_Stations->clear();
+    stationChoice->clear();
     for (StationsQ->first(); !StationsQ->eof(); StationsQ->next()) {
-        cb_Stations->addItem(StationsQ->asString(QStringLiteral("Station_Name")));
+        stationChoice->addItem(StationsQ->asString(QStringLiteral("Station_Name")));
     }
-    cb_Stations->setCurrentIndex(cb_Stations->count() > 0 ? 0 : -1);
+    stationChoice->setCurrentIndex(stationChoice->count() > 0 ? 0 : -1);
 }

@@ -37,36 +37,36 @@ QString trimmedStationName(const QString& text) {
 TStationsDetailsForm::TStationsDetailsForm(QWidget* parent)
     : SettingsDialog(parent, QStringLiteral("StationsDetailsForm"),
                      QStringLiteral("Station / Printer Details Form"), ClientWidth, ClientHeight) {
-    Panel1 = addButtonPanel(QStringLiteral("Panel1"), PanelWidth);
-    btn_Confirm =
-        addButton(Panel1, QStringLiteral("btn_Confirm"), QStringLiteral("Confirm"), {10, 10, 98, 33});
-    btn_Cancel = addButton(Panel1, QStringLiteral("btn_Cancel"), QStringLiteral("Close"),
-                           {10, ClientHeight - 10 - 33, 98, 33});
+    buttonPanel = addButtonPanel(QStringLiteral("Panel1"), PanelWidth);
+    confirmButton =
+        addButton(buttonPanel, QStringLiteral("btn_Confirm"), QStringLiteral("Confirm"), {10, 10, 98, 33});
+    cancelButton = addButton(buttonPanel, QStringLiteral("btn_Cancel"), QStringLiteral("Close"),
+                             {10, ClientHeight - 10 - 33, 98, 33});
 
     const int left = PanelWidth + 16;
-    Label1 = new QLabel(QStringLiteral("Station / Printer Name"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(left, 18, 233, 16);
-    edt_Printer_Name = new QLineEdit(this);
-    edt_Printer_Name->setObjectName(QStringLiteral("edt_Printer_Name"));
-    edt_Printer_Name->setMaxLength(std::numeric_limits<int>::max());
-    edt_Printer_Name->setGeometry(left, 36, 233, 22);
-    chk_isActive = new QCheckBox(QStringLiteral("Station / Printer is Active"), this);
-    chk_isActive->setObjectName(QStringLiteral("chk_isActive"));
-    chk_isActive->setGeometry(left, 70, 233, 18);
+    nameLabel = new QLabel(QStringLiteral("Station / Printer Name"), this);
+    nameLabel->setObjectName(QStringLiteral("Label1"));
+    nameLabel->setGeometry(left, 18, 233, 16);
+    printerNameEdit = new QLineEdit(this);
+    printerNameEdit->setObjectName(QStringLiteral("edt_Printer_Name"));
+    printerNameEdit->setMaxLength(std::numeric_limits<int>::max());
+    printerNameEdit->setGeometry(left, 36, 233, 22);
+    activeCheck = new QCheckBox(QStringLiteral("Station / Printer is Active"), this);
+    activeCheck->setObjectName(QStringLiteral("chk_isActive"));
+    activeCheck->setGeometry(left, 70, 233, 18);
 
-    setTabOrder(btn_Cancel, btn_Confirm);
-    setTabOrder(btn_Confirm, edt_Printer_Name);
-    setTabOrder(edt_Printer_Name, chk_isActive);
-    btn_Cancel->setFocus();
+    setTabOrder(cancelButton, confirmButton);
+    setTabOrder(confirmButton, printerNameEdit);
+    setTabOrder(printerNameEdit, activeCheck);
+    cancelButton->setFocus();
 
-    connect(btn_Confirm, &QPushButton::clicked, this, &TStationsDetailsForm::btn_ConfirmClick);
-    connect(btn_Cancel, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
+    connect(confirmButton, &QPushButton::clicked, this, &TStationsDetailsForm::confirmClicked);
+    connect(cancelButton, &QPushButton::clicked, this, [this] { done(ModalResult::Cancel); });
 }
 
-void TStationsDetailsForm::btn_ConfirmClick() {
-    edt_Printer_Name->setText(trimmedStationName(edt_Printer_Name->text()));
-    if (!edt_Printer_Name->text().isEmpty()) {
+void TStationsDetailsForm::confirmClicked() {
+    printerNameEdit->setText(trimmedStationName(printerNameEdit->text()));
+    if (!printerNameEdit->text().isEmpty()) {
         done(ModalResult::Ok);
         return;
     }

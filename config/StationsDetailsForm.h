@@ -14,17 +14,17 @@ class TStationsDetailsForm : public SettingsDialog {
 public:
     explicit TStationsDetailsForm(QWidget* parent = nullptr);
 
-    QFrame* Panel1 = nullptr;
-    QPushButton* btn_Confirm = nullptr;
-    QPushButton* btn_Cancel = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* edt_Printer_Name = nullptr;
-    QCheckBox* chk_isActive = nullptr;
+    QFrame* buttonPanel = nullptr;
+    QPushButton* confirmButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QLabel* nameLabel = nullptr;
+    QLineEdit* printerNameEdit = nullptr;
+    QCheckBox* activeCheck = nullptr;
 
 public Q_SLOTS:
     // Trims the name of blanks and control characters at both ends, in the edit box itself, and ends the
     // dialog with Ok unless nothing is left.
-    void btn_ConfirmClick();
+    void confirmClicked();
 };
 
 // The text without the characters below 33 (blanks and control characters) at either end.

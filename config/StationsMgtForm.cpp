@@ -1,10 +1,10 @@
 #include "StationsMgtForm.h"
 
-#include "DataModule1.h"
 #include "DbCommand.h"
 #include "DbQuery.h"
 #include "MessageService.h"
 #include "ModalResult.h"
+#include "OutletContext.h"
 #include "QueryDataSource.h"
 #include "SettingsControls.h"
 #include "StationsDetailsForm.h"
@@ -44,87 +44,89 @@ std::vector<GridColumn> stationColumns() {
 const QString TStationsMgtForm::FailureText = QStringLiteral(
     "Sometiong Went Wrong!\n\rPlease Retry or Call System Administrator\n\r\n\rError Message:\n\r");
 
-TStationsMgtForm::TStationsMgtForm(TDataModule1& dataModule, QWidget* parent)
+TStationsMgtForm::TStationsMgtForm(OutletContext& outletContext, QWidget* parent)
     : SettingsDialog(parent, QStringLiteral("StationsMgtForm"), QStringLiteral("Kitchen Stations / Printers"),
                      ClientWidth, ClientHeight),
-      PrintersQ(std::make_unique<DbQuery>(StatementId::PrintersQ, &dataModule.ADOConnection1)),
-      Comm_Insert(std::make_unique<DbCommand>(StatementId::Comm_Insert, &dataModule.ADOConnection1)),
-      Comm_Modify(std::make_unique<DbCommand>(StatementId::Comm_Modify, &dataModule.ADOConnection1)),
-      rep_Test(std::make_unique<TrpReport>()), dataModule_(dataModule) {
+      PrintersQ(std::make_unique<DbQuery>(StatementId::PrintersQ, &outletContext.connection)),
+      Comm_Insert(std::make_unique<DbCommand>(StatementId::Comm_Insert, &outletContext.connection)),
+      Comm_Modify(std::make_unique<DbCommand>(StatementId::Comm_Modify, &outletContext.connection)),
+      rep_Test(std::make_unique<TrpReport>()), outletContext_(outletContext) {
     rep_Test->SetName(QStringLiteral("rep_Test"));
     rep_Test->SetOwner(this);
 
-    Panel1 = addButtonPanel(QStringLiteral("Panel1"), PanelWidth);
-    btn_Add = addButton(Panel1, QStringLiteral("btn_Add"), QStringLiteral("Add New"), {10, 10, 98, 33});
-    btn_Modify = addButton(Panel1, QStringLiteral("btn_Modify"), QStringLiteral("Modify"), {10, 47, 98, 34});
-    btn_TestPrint =
-        addButton(Panel1, QStringLiteral("btn_TestPrint"), QStringLiteral("Print Test"), {10, 85, 98, 34});
-    btn_Close = addButton(Panel1, QStringLiteral("btn_Close"), QStringLiteral("Close"),
-                          {10, ClientHeight - 10 - 34, 98, 34});
+    buttonPanel = addButtonPanel(QStringLiteral("Panel1"), PanelWidth);
+    addStationButton =
+        addButton(buttonPanel, QStringLiteral("btn_Add"), QStringLiteral("Add New"), {10, 10, 98, 33});
+    modifyButton =
+        addButton(buttonPanel, QStringLiteral("btn_Modify"), QStringLiteral("Modify"), {10, 47, 98, 34});
+    testPrintButton = addButton(buttonPanel, QStringLiteral("btn_TestPrint"), QStringLiteral("Print Test"),
+                                {10, 85, 98, 34});
+    closeButton = addButton(buttonPanel, QStringLiteral("btn_Close"), QStringLiteral("Close"),
+                            {10, ClientHeight - 10 - 34, 98, 34});
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFrameShape(QFrame::Panel);
-    Panel2->setFrameShadow(QFrame::Raised);
-    Panel2->setGeometry(PanelWidth, 0, ClientWidth - PanelWidth, ClientHeight);
-    auto* fill = new QHBoxLayout(Panel2);
+    gridPanel = new QFrame(this);
+    gridPanel->setObjectName(QStringLiteral("Panel2"));
+    gridPanel->setFrameShape(QFrame::Panel);
+    gridPanel->setFrameShadow(QFrame::Raised);
+    gridPanel->setGeometry(PanelWidth, 0, ClientWidth - PanelWidth, ClientHeight);
+    auto* fill = new QHBoxLayout(gridPanel);
     fill->setContentsMargins(1, 1, 1, 1);
-    DBGrid1 = new QTableView(Panel2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    setUpRecordGrid(*DBGrid1);
-    fill->addWidget(DBGrid1);
+    stationsGrid = new QTableView(gridPanel);
+    stationsGrid->setObjectName(QStringLiteral("DBGrid1"));
+    setUpRecordGrid(*stationsGrid);
+    fill->addWidget(stationsGrid);
     PrintersQDS = std::make_unique<QueryDataSource>(*PrintersQ, stationColumns());
     PrintersQDS->setObjectName(QStringLiteral("PrintersQDS"));
-    PrintersQDS->attach(*DBGrid1);
+    PrintersQDS->attach(*stationsGrid);
 
-    setTabOrder(btn_Add, btn_Modify);
-    setTabOrder(btn_Modify, btn_Close);
-    setTabOrder(btn_Close, btn_TestPrint);
-    setTabOrder(btn_TestPrint, DBGrid1);
-    btn_Add->setFocus();
+    setTabOrder(addStationButton, modifyButton);
+    setTabOrder(modifyButton, closeButton);
+    setTabOrder(closeButton, testPrintButton);
+    setTabOrder(testPrintButton, stationsGrid);
+    addStationButton->setFocus();
 
-    connect(btn_Add, &QPushButton::clicked, this, &TStationsMgtForm::btn_AddClick);
-    connect(btn_Modify, &QPushButton::clicked, this, &TStationsMgtForm::btn_ModifyClick);
-    connect(btn_TestPrint, &QPushButton::clicked, this, &TStationsMgtForm::btn_TestPrintClick);
-    connect(btn_Close, &QPushButton::clicked, this, [this] { done(ModalResult::Close); });
+    connect(addStationButton, &QPushButton::clicked, this, &TStationsMgtForm::addClicked);
+    connect(modifyButton, &QPushButton::clicked, this, &TStationsMgtForm::modifyClicked);
+    connect(testPrintButton, &QPushButton::clicked, this, &TStationsMgtForm::testPrintClicked);
+    connect(closeButton, &QPushButton::clicked, this, [this] { done(ModalResult::Close); });
 
     // The window opens even when the stations cannot be read: with an empty grid, after the error box.
-    runReportingErrors([this] { FormCreate(); });
+    runReportingErrors([this] { openStations(); });
 }
 
 TStationsMgtForm::~TStationsMgtForm() = default;
 
-void TStationsMgtForm::FormCreate() {
+void TStationsMgtForm::openStations() {
     refresh();
 }
 
-void TStationsMgtForm::FormClose() {
+void TStationsMgtForm::closeStations() {
     PrintersQ->close();
 }
 
 void TStationsMgtForm::done(int result) {
-    FormClose();
+    closeStations();
     SettingsDialog::done(result);
 }
 
 void TStationsMgtForm::refresh() {
     PrintersQ->close();
-    dataModule_.bindOutletKey(*PrintersQ);
+    outletContext_.bindOutletKey(*PrintersQ);
     PrintersQ->open();
 }
 
 std::optional<TStationsMgtForm::StationDetails> TStationsMgtForm::askDetails(const QString& name,
                                                                              bool active) {
     const auto details = std::make_unique<TStationsDetailsForm>(this);
-    details->edt_Printer_Name->setText(name);
-    details->chk_isActive->setChecked(active);
+    details->printerNameEdit->setText(name);
+    details->activeCheck->setChecked(active);
     if (details->exec() != ModalResult::Ok) {
         return std::nullopt;
     }
-    return StationDetails{details->edt_Printer_Name->text(), details->chk_isActive->isChecked()};
+    return StationDetails{details->printerNameEdit->text(), details->activeCheck->isChecked()};
 }
 
-void TStationsMgtForm::btn_AddClick() {
+void TStationsMgtForm::addClicked() {
     const std::optional<StationDetails> station = askDetails(QString(), true);
     if (!station) {
         return;
@@ -132,7 +134,7 @@ void TStationsMgtForm::btn_AddClick() {
     // The new station is found by exactly the name given: one differing only in letter case is another.
     storeThenLocate(
         [&] {
-            dataModule_.bindOutletKey(*Comm_Insert);
+            outletContext_.bindOutletKey(*Comm_Insert);
             Comm_Insert->setParameter(StationName, station->name);
             Comm_Insert->setParameter(QStringLiteral("isActive"), station->active);
             Comm_Insert->execute();
@@ -140,7 +142,7 @@ void TStationsMgtForm::btn_AddClick() {
         [&](const DbQuery& row) { return row.asString(StationName) == station->name; });
 }
 
-void TStationsMgtForm::btn_ModifyClick() {
+void TStationsMgtForm::modifyClicked() {
     if (PrintersQ->recordCount() == 0) {
         return;
     }
@@ -163,7 +165,7 @@ void TStationsMgtForm::btn_ModifyClick() {
 void TStationsMgtForm::storeThenLocate(const std::function<void()>& store,
                                        const std::function<bool(const DbQuery&)>& isTheStation) {
     try {
-        runInTransaction(dataModule_.ADOConnection1, store);
+        runInTransaction(outletContext_.connection, store);
         refresh();
         int row = 0;
         for (PrintersQ->first(); !PrintersQ->eof(); PrintersQ->next()) {
@@ -178,7 +180,7 @@ void TStationsMgtForm::storeThenLocate(const std::function<void()>& store,
     }
 }
 
-void TStationsMgtForm::btn_TestPrintClick() {
+void TStationsMgtForm::testPrintClicked() {
     if (PrintersQ->recordCount() == 0) {
         return;
     }

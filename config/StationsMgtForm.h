@@ -10,7 +10,7 @@ class DbCommand;
 class DbQuery;
 class QTableView;
 class QueryDataSource;
-class TDataModule1;
+class OutletContext;
 class TrpReport;
 
 // "Kitchen Stations / Printers": the outlet's kitchen stations (a station's name is its printer's name)
@@ -19,20 +19,20 @@ class TrpReport;
 class TStationsMgtForm : public SettingsDialog {
     Q_OBJECT
 public:
-    explicit TStationsMgtForm(TDataModule1& dataModule, QWidget* parent = nullptr);
+    explicit TStationsMgtForm(OutletContext& outletContext, QWidget* parent = nullptr);
     ~TStationsMgtForm() override;
 
     // The text a failed Add New or Modify shows before the error's own message. The line breaks are a
     // line feed followed by a carriage return, as the operators have always seen them.
     static const QString FailureText;
 
-    QFrame* Panel1 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QPushButton* btn_Add = nullptr;
-    QPushButton* btn_Modify = nullptr;
-    QPushButton* btn_TestPrint = nullptr;
-    QPushButton* btn_Close = nullptr;
-    QTableView* DBGrid1 = nullptr;
+    QFrame* buttonPanel = nullptr;
+    QFrame* gridPanel = nullptr;
+    QPushButton* addStationButton = nullptr;
+    QPushButton* modifyButton = nullptr;
+    QPushButton* testPrintButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QTableView* stationsGrid = nullptr;
 
     std::unique_ptr<DbQuery> PrintersQ;
     std::unique_ptr<DbCommand> Comm_Insert;
@@ -41,9 +41,9 @@ public:
     std::unique_ptr<TrpReport> rep_Test;
 
 public Q_SLOTS:
-    void btn_AddClick();
-    void btn_ModifyClick();
-    void btn_TestPrintClick();
+    void addClicked();
+    void modifyClicked();
+    void testPrintClicked();
 
 protected:
     // Every way the window ends passes here.
@@ -57,8 +57,8 @@ private:
     // Shows the station details dialog filled with these values: the confirmed values (the name trimmed),
     // or nothing when it was closed. The dialog is destroyed either way.
     std::optional<StationDetails> askDetails(const QString& name, bool active);
-    void FormCreate();
-    void FormClose();
+    void openStations();
+    void closeStations();
     // Runs PrintersQ for the outlet again; the first station becomes current.
     void refresh();
     // Runs `store` in a transaction and refreshes; the first station for which `isTheStation` holds becomes
@@ -66,5 +66,5 @@ private:
     void storeThenLocate(const std::function<void()>& store,
                          const std::function<bool(const DbQuery&)>& isTheStation);
 
-    TDataModule1& dataModule_;
+    OutletContext& outletContext_;
 };

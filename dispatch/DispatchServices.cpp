@@ -1,9 +1,10 @@
 #include "DispatchServices.h"
 
-#include "DataModule1.h"
 #include "DbCommand.h"
 #include "DispatchFailure.h"
+#include "OutletContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -13,9 +14,10 @@ DispatchServices::DispatchServices(PrintServerState& state, PrintServerPanel& pa
     : state_(state), panel_(panel), reportPath_(std::move(reportPath)), recordFolder_(archiveFolder),
       stopRequested_(std::move(stopRequested)), tickets_([this](const QString& line) { log(line); }),
       printedTickets_([this](const QString& line) { log(line); }, std::move(archiveFolder),
-                      [&panel] { return panel.dataModule().TicketArchiveDays; }) {
+                      [&panel] { return panel.outletContext().ticketArchiveDays; }) {
     adapterOwner_.setObjectName(QStringLiteral("MainForm"));
     tickets_.setRecords(&printedTickets_);
+    tickets_.setPageYield([] { yieldToEvents(); });
     if (!recordFolder_.isEmpty()) {
         printedTickets_.followJobsIn(QDir(recordFolder_).filePath(QStringLiteral("followed-jobs.record")));
     }
@@ -28,12 +30,12 @@ void DispatchServices::checkNotStopped() const {
 }
 
 DbConnection& DispatchServices::connection() {
-    return panel_.dataModule().ADOConnection1;
+    return panel_.outletContext().connection;
 }
 
 void DispatchServices::bindOutlet(DbStatement& statement) {
-    const TDataModule1& data = panel_.dataModule();
-    statement.setConnection(&panel_.dataModule().ADOConnection1);
+    const OutletContext& data = panel_.outletContext();
+    statement.setConnection(&panel_.outletContext().connection);
     data.bindOutletKey(statement);
 }
 
@@ -41,6 +43,10 @@ void DispatchServices::execute(DbCommand& command, const QString& key, qint64 id
     bindOutlet(command);
     command.setParameter(key, id);
     command.execute();
+}
+
+void DispatchServices::yieldToEvents() {
+    QCoreApplication::processEvents();
 }
 
 void DispatchServices::awaitWritersTurn() {

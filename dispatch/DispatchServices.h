@@ -32,7 +32,7 @@ public:
     // The owner of the dataset adapters, named "MainForm" as the templates name the adapters' owner.
     QObject& adapterOwner() { return adapterOwner_; }
 
-    void log(const QString& line) { panel_.WriteToLogFile(line); }
+    void log(const QString& line) { panel_.writeLog(line); }
     bool stopRequested() const { return stopRequested_ && stopRequested_(); }
     // Raises CycleStopped when Stop was asked for: between two units, so that no further unit begins. A unit
     // that has begun runs to its commit or roll-back; Stop takes effect after it.
@@ -44,6 +44,9 @@ public:
     // Runs a unit's closing command for the order or void `id` names under `key`.
     void execute(DbCommand& command, const QString& key, qint64 id);
 
+    // The two places a cycle lets the program's events through (a Stop click, the window's repainting),
+    // both here: between a ticket's pages, and while a unit waits for the writers' turn below.
+    static void yieldToEvents();
     // Units of work hold the database's write lock one after another; a unit that took it again the
     // moment the previous one ended would keep a waiting terminal out for the whole batch. So a unit that
     // follows another waits out the rest of the connection's writers' turn first (the window's events run

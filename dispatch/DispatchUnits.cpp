@@ -1,5 +1,6 @@
 #include "DispatchUnits.h"
 
+#include "Clock.h"
 #include "DispatchServices.h"
 #include "PrintSpooler.h"
 
@@ -121,7 +122,7 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
                 return;
             }
             try {
-                printed_.intend(unit, copy, content, QDateTime::currentDateTime());
+                printed_.intend(unit, copy, content, Clock::now());
             } catch (const std::exception& e) {
                 recordFailed(e);
             }

@@ -1,9 +1,11 @@
 #include "FailureLog.h"
 
-FailureLog::FailureLog(Sink sink, Clock clock) : sink_(std::move(sink)), clock_(std::move(clock)) {}
+#include "Clock.h"
+
+FailureLog::FailureLog(Sink sink) : sink_(std::move(sink)) {}
 
 void FailureLog::failed(const QString& unit, const QString& line) {
-    const QDateTime now = clock_();
+    const QDateTime now = Clock::now();
     auto it = failures_.find(unit);
     if (it == failures_.end() || it->line != line) {
         failures_.insert(unit, Failure{line, 1, now});
@@ -19,7 +21,7 @@ void FailureLog::failed(const QString& unit, const QString& line) {
 
 bool FailureLog::quiet(const QString& unit) const {
     const auto it = failures_.constFind(unit);
-    return it != failures_.constEnd() && it->lastLogged.secsTo(clock_()) < RepeatSeconds;
+    return it != failures_.constEnd() && it->lastLogged.secsTo(Clock::now()) < RepeatSeconds;
 }
 
 void FailureLog::retainOnly(const QSet<QString>& units) {

@@ -12,12 +12,10 @@
 class FailureLog {
 public:
     using Sink = std::function<void(const QString&)>;
-    using Clock = std::function<QDateTime()>;
 
     static constexpr qint64 RepeatSeconds = 5 * 60;
 
-    explicit FailureLog(
-        Sink sink, Clock clock = [] { return QDateTime::currentDateTimeUtc(); });
+    explicit FailureLog(Sink sink);
 
     void failed(const QString& unit, const QString& line);
     void succeeded(const QString& unit) { failures_.remove(unit); }
@@ -29,8 +27,6 @@ public:
     // Forgets every unit not in `units` (orders that left the queue by other hands).
     void retainOnly(const QSet<QString>& units);
 
-    void setClock(Clock clock) { clock_ = std::move(clock); }
-
 private:
     struct Failure {
         QString line;
@@ -39,6 +35,5 @@ private:
     };
 
     Sink sink_;
-    Clock clock_;
     QHash<QString, Failure> failures_;
 };

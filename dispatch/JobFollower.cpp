@@ -1,5 +1,6 @@
 #include "JobFollower.h"
 
+#include "Clock.h"
 #include "DispatchFailure.h"
 #include "PrintSpooler.h"
 #include "PrintedTickets.h"
@@ -81,7 +82,7 @@ void JobFollower::check() {
             return;
         }
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     QHash<QString, std::pair<int, QDateTime>> waiting; // printer: count, oldest
     const QList<FollowedJobs::Job> followed = jobs_.jobs().values();
     try {

@@ -1,5 +1,6 @@
 #include "OperationLog.h"
 
+#include "Clock.h"
 #include "LogTimeStamp.h"
 #include "OutputFile.h"
 
@@ -33,15 +34,14 @@ void OperationLog::setEcho(Echo echo) {
 }
 
 OperationLog::OperationLog(QString folder, Mirror mirror)
-    : folder_(std::move(folder)), mirror_(std::move(mirror)),
-      clock_([] { return QDateTime::currentDateTime(); }), locale_(QLocale::system()) {}
+    : folder_(std::move(folder)), mirror_(std::move(mirror)), locale_(QLocale::system()) {}
 
 QString OperationLog::filePath() const {
     return folder_ + QStringLiteral("Printing_Server_Log.txt");
 }
 
 QString OperationLog::stamp() const {
-    return formatLogTimeStamp(clock_(), locale_);
+    return formatLogTimeStamp(Clock::now(), locale_);
 }
 
 void OperationLog::write(const QString& message) noexcept {

@@ -11,7 +11,6 @@
 // the system's reason, and the failure never reaches the caller.
 class OperationLog {
 public:
-    using Clock = std::function<QDateTime()>;
     // Shows one line of the log as the operator reads it (a message's CR LF turned into a line feed).
     using Mirror = std::function<void(const QString& line)>;
 
@@ -25,7 +24,6 @@ public:
     static void setEcho(Echo echo);
 
     QString filePath() const;
-    void setClock(Clock clock) { clock_ = std::move(clock); }
     void setLocale(const QLocale& locale) { locale_ = locale; }
 
 private:
@@ -33,6 +31,5 @@ private:
 
     QString folder_;
     Mirror mirror_;
-    Clock clock_;
     QLocale locale_;
 };

@@ -15,7 +15,7 @@ void nameAdapter(TrpDBDataset& adapter, const char* name, TrpRowSource& rows) {
 }
 
 void trace(const QString& text) {
-    TraceChannel::instance().Send(text);
+    TraceChannel::instance().send(text);
 }
 
 } // namespace
@@ -27,10 +27,10 @@ OrderBatch::OrderBatch(DispatchServices& services)
     nameAdapter(repDS_OrdersMaster, "repDS_OrdersMaster", ordersMasterRows_);
     nameAdapter(repDS_PackagingOrders, "repDS_PackagingOrders", packagingRows_);
     nameAdapter(repDS_KitchenOrders, "repDS_KitchenOrders", kitchenRows_);
-    rep_Check.SetName(QStringLiteral("rep_Check"));
-    rep_Packaging.SetName(QStringLiteral("rep_Packaging"));
-    rep_Check.SetOwner(&services.adapterOwner());
-    rep_Packaging.SetOwner(&services.adapterOwner());
+    kitchenTicket.SetName(QStringLiteral("rep_Check"));
+    packagingTicket.SetName(QStringLiteral("rep_Packaging"));
+    kitchenTicket.SetOwner(&services.adapterOwner());
+    packagingTicket.SetOwner(&services.adapterOwner());
 }
 
 PrintedTicket OrderBatch::label(PrintedTicket::Kind kind, qint64 Master_ID) const {
@@ -72,11 +72,11 @@ void OrderBatch::run() {
         if (services_.stopRequested()) {
             return;
         }
-        printOrder(rtpId, masterId);
+        dispatchOrder(rtpId, masterId);
     }
 }
 
-void OrderBatch::printOrder(qint64 RTP_ID, qint64 Master_ID) {
+void OrderBatch::dispatchOrder(qint64 RTP_ID, qint64 Master_ID) {
     units_.run(Master_ID, TransactionKind::Exclusive, [&] {
         open(OrdersMasterQ, Master_ID);
         trace(QStringLiteral("OrdersMasterQ Opened"));
@@ -85,11 +85,11 @@ void OrderBatch::printOrder(qint64 RTP_ID, qint64 Master_ID) {
             // Its items still print, with the head's fields empty.
             units_.logRepeatable(Master_ID, QStringLiteral("Order #%1 has no order head").arg(Master_ID));
         }
-        if (!PrintOnPackagingPrinter(Master_ID)) {
+        if (!printPackagingCopy(Master_ID)) {
             return;
         }
         Report_PathAndName = services_.reportPath() + QStringLiteral("rep_KitchenOrder.xml");
-        PrintThis(Master_ID);
+        printKitchenTickets(Master_ID);
         units_.ticketsDone();
         services_.execute(OrdersDetails_UpdateIsPrinted, QStringLiteral("Master_ID"), Master_ID);
         trace(QStringLiteral("OrdersDetails_UpdateIsPrinted Fired"));
@@ -98,12 +98,12 @@ void OrderBatch::printOrder(qint64 RTP_ID, qint64 Master_ID) {
     });
 }
 
-bool OrderBatch::PrintOnPackagingPrinter(qint64 Master_ID) {
+bool OrderBatch::printPackagingCopy(qint64 Master_ID) {
     const TraceChannel& tracer = TraceChannel::instance();
-    tracer.EnterMethod(QStringLiteral("PrintOnPackagingPrinter"));
+    tracer.enterMethod(QStringLiteral("PrintOnPackagingPrinter"));
     const PrintServerState& state = services_.state();
     if (!state.Use_Packaging_Printer) {
-        tracer.ExitMethod(QStringLiteral("PrintOnPackagingPrinter"));
+        tracer.exitMethod(QStringLiteral("PrintOnPackagingPrinter"));
         return true;
     }
     const QString templateFile = services_.reportPath() + QStringLiteral("rep_PackagingOrder.xml");
@@ -111,16 +111,17 @@ bool OrderBatch::PrintOnPackagingPrinter(qint64 Master_ID) {
     const int lines = PackagingOrdersQ.recordCount();
     units_.logRepeatable(Master_ID, QStringLiteral("Packaging Order Items Count #%1").arg(lines));
     if (lines > 0) {
-        const auto outcome = units_.print(
-            Master_ID, QStringLiteral("packaging:") + state.Packaging_Printer_Name,
-            PrintedTicketMemory::contentOf(PackagingOrdersQ), [&] {
-                services_.tickets().print(rep_Packaging, {templateFile,
-                                                          state.Packaging_Printer_Name,
-                                                          {},
-                                                          lines,
-                                                          &repDS_PackagingOrders,
-                                                          label(PrintedTicket::Kind::Packaging, Master_ID)});
-            });
+        const auto outcome =
+            units_.print(Master_ID, QStringLiteral("packaging:") + state.Packaging_Printer_Name,
+                         PrintedTicketMemory::contentOf(PackagingOrdersQ), [&] {
+                             services_.tickets().print(packagingTicket,
+                                                       {templateFile,
+                                                        state.Packaging_Printer_Name,
+                                                        {},
+                                                        lines,
+                                                        &repDS_PackagingOrders,
+                                                        label(PrintedTicket::Kind::Packaging, Master_ID)});
+                         });
         if (outcome == DispatchUnits::Outcome::PrintedBefore) {
             units_.logRepeatable(
                 Master_ID,
@@ -129,13 +130,13 @@ bool OrderBatch::PrintOnPackagingPrinter(qint64 Master_ID) {
             services_.log(QStringLiteral("Printing Packaging Order #%1").arg(Master_ID));
         }
     }
-    tracer.ExitMethod(QStringLiteral("PrintOnPackagingPrinter"));
+    tracer.exitMethod(QStringLiteral("PrintOnPackagingPrinter"));
     return true;
 }
 
-void OrderBatch::PrintThis(qint64 Master_ID) {
+void OrderBatch::printKitchenTickets(qint64 Master_ID) {
     const TraceChannel& tracer = TraceChannel::instance();
-    tracer.EnterMethod(QStringLiteral("PrintThis"));
+    tracer.enterMethod(QStringLiteral("PrintThis"));
     open(PrintersInOrderQ, Master_ID);
     QStringList printers;
     int itemLines = 0; // unprinted lines of the order, printed here or told below
@@ -160,12 +161,12 @@ void OrderBatch::PrintThis(qint64 Master_ID) {
         const auto outcome = units_.print(
             Master_ID, QStringLiteral("kitchen:") + printer, PrintedTicketMemory::contentOf(KitchenOrdersQ),
             [&] {
-                services_.tickets().print(rep_Check, {Report_PathAndName,
-                                                      printer,
-                                                      {},
-                                                      lines,
-                                                      &repDS_KitchenOrders,
-                                                      label(PrintedTicket::Kind::Kitchen, Master_ID)});
+                services_.tickets().print(kitchenTicket, {Report_PathAndName,
+                                                          printer,
+                                                          {},
+                                                          lines,
+                                                          &repDS_KitchenOrders,
+                                                          label(PrintedTicket::Kind::Kitchen, Master_ID)});
             });
         if (outcome == DispatchUnits::Outcome::PrintedBefore) {
             units_.logRepeatable(
@@ -188,5 +189,5 @@ void OrderBatch::PrintThis(qint64 Master_ID) {
         // Queued with nothing to print (no lines, or all printed before): its queue row goes, told once.
         units_.logRepeatable(Master_ID, QStringLiteral("Order #%1 has no items to print").arg(Master_ID));
     }
-    tracer.ExitMethod(QStringLiteral("PrintThis"));
+    tracer.exitMethod(QStringLiteral("PrintThis"));
 }

@@ -32,9 +32,9 @@ public:
     void started() { units_.started(); }
 
     // The packaging copy of the order; true on every normal return, whether or not a copy printed.
-    bool PrintOnPackagingPrinter(qint64 Master_ID);
+    bool printPackagingCopy(qint64 Master_ID);
     // One kitchen ticket per station printer with unprinted items of the order.
-    void PrintThis(qint64 Master_ID);
+    void printKitchenTickets(qint64 Master_ID);
 
     QString Report_PathAndName;
 
@@ -47,11 +47,11 @@ public:
     DbCommand OrdersDetails_UpdateIsPrinted{StatementId::OrdersDetails_UpdateIsPrinted};
     DbCommand ReadyToPrint_DeletePrinted{StatementId::ReadyToPrint_DeletePrinted};
 
-    TrpReport rep_Check;
-    TrpReport rep_Packaging;
+    TrpReport kitchenTicket;
+    TrpReport packagingTicket;
 
 private:
-    void printOrder(qint64 RTP_ID, qint64 Master_ID);
+    void dispatchOrder(qint64 RTP_ID, qint64 Master_ID);
     void open(DbQuery& query, qint64 Master_ID);
     // What the order's tickets are, for the archive.
     PrintedTicket label(PrintedTicket::Kind kind, qint64 Master_ID) const;

@@ -1,7 +1,7 @@
 #include "PrintServer.h"
 
 #include "ConnectionFailure.h"
-#include "DataModule1.h"
+#include "OutletContext.h"
 #include "PrintDispatcher.h"
 #include "PrintServerLifecycle.h"
 
@@ -13,7 +13,7 @@ class PrintServer::Panel final : public PrintServerPanel {
 public:
     explicit Panel(PrintServer& server) : server_(server) {}
 
-    void WriteToLogFile(const QString& msg) override { server_.WriteToLogFile(msg); }
+    void writeLog(const QString& msg) override { server_.writeLog(msg); }
     void clearLogView() override { Q_EMIT server_.logViewCleared(); }
     void setStartEnabled(bool enabled) override { Q_EMIT server_.startEnabledChanged(enabled); }
     void setStopEnabled(bool enabled) override { Q_EMIT server_.stopEnabledChanged(enabled); }
@@ -25,9 +25,9 @@ public:
             server_.timer_.stop();
         }
     }
-    bool isConnectDBServer() override { return server_.isConnectDBServer(); }
-    void DisconnectDatabaseServer() override { server_.DisconnectDatabaseServer(); }
-    TDataModule1& dataModule() override { return server_.requireDataModule(); }
+    bool connectDatabase() override { return server_.connectDatabase(); }
+    void disconnectDatabase() override { server_.disconnectDatabase(); }
+    OutletContext& outletContext() override { return server_.requireOutletContext(); }
 
 private:
     PrintServer& server_;
@@ -54,38 +54,38 @@ PrintServer::PrintServer(const ServerFolders& folders, QObject* parent) : QObjec
 
 PrintServer::~PrintServer() = default;
 
-TDataModule1& PrintServer::requireDataModule() {
-    if (!dataModule_) {
+OutletContext& PrintServer::requireOutletContext() {
+    if (!outletContext_) {
         throw std::logic_error("The data module has not been created");
     }
-    return *dataModule_;
+    return *outletContext_;
 }
 
 void PrintServer::launched() {
-    WriteToLogFile(QStringLiteral("Printing Server Launched"));
+    writeLog(QStringLiteral("Printing Server Launched"));
 }
 
-void PrintServer::WriteToLogFile(const QString& msg) {
+void PrintServer::writeLog(const QString& msg) {
     log_->write(msg);
 }
 
-bool PrintServer::isConnectDBServer() {
+bool PrintServer::connectDatabase() {
     Q_EMIT databaseWaitStarted();
     const auto waitEnded = qScopeGuard([this] { Q_EMIT databaseWaitEnded(); });
     const auto log = [this](const QString& line) {
-        WriteToLogFile(line);
+        writeLog(line);
     };
-    if (!dataModule_) {
+    if (!outletContext_) {
         log(connectionFailureLogLine(
             std::make_exception_ptr(std::logic_error("The data module has not been created"))));
         return false;
     }
-    return connectLogged(dataModule_->ADOConnection1, log);
+    return connectLogged(outletContext_->connection, log);
 }
 
-void PrintServer::DisconnectDatabaseServer() {
-    WriteToLogFile(QStringLiteral("Database Disconnected"));
-    if (dataModule_) {
-        dataModule_->ADOConnection1.close();
+void PrintServer::disconnectDatabase() {
+    writeLog(QStringLiteral("Database Disconnected"));
+    if (outletContext_) {
+        outletContext_->connection.close();
     }
 }

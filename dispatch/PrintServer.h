@@ -11,14 +11,14 @@
 
 class PrintDispatcher;
 class PrintServerLifecycle;
-class TDataModule1;
+class OutletContext;
 
 // The print server itself, with or without a window: its state, Start / Stop and the one-second timer
 // (PrintServerLifecycle), the dispatcher with its cycle batches, the outlet's lock and the operation log.
 // What an operator would see (the log's lines, the Start and Stop buttons, the progress, the busy pointer
 // while the database is reached) is told through signals: the main window shows it, the service has
 // nobody to show it to. A tick of the timer does nothing by itself; its owner (the window or the service)
-// runs `lifecycle().Tick()` in its own handler, which decides what an error that escapes it means.
+// runs `lifecycle().tick()` in its own handler, which decides what an error that escapes it means.
 class PrintServer : public QObject, public PrintServerState {
     Q_OBJECT
 public:
@@ -30,23 +30,23 @@ public:
     ~PrintServer() override;
 
     // The data module with the outlet's key and the shared connection; the caller keeps ownership.
-    void setDataModule(TDataModule1* dataModule) { dataModule_ = dataModule; }
-    TDataModule1* dataModule() const { return dataModule_; }
+    void setOutletContext(OutletContext* outletContext) { outletContext_ = outletContext; }
+    OutletContext* outletContext() const { return outletContext_; }
     // The data module; an error when none has been set.
-    TDataModule1& requireDataModule();
+    OutletContext& requireOutletContext();
 
     // The first line of the log, once the server exists.
     void launched();
 
     // Appends one time-stamped line to the log file and its mirror; never raises.
-    void WriteToLogFile(const QString& msg);
+    void writeLog(const QString& msg);
     OperationLog& operationLog() { return *log_; }
 
     // Opens the shared connection unless it already reports itself open, with the database wait told
     // meanwhile; a failure is logged in one of three wordings and gives false.
-    bool isConnectDBServer();
+    bool connectDatabase();
     // Logs "Database Disconnected", then closes the shared connection (rolling back an open transaction).
-    void DisconnectDatabaseServer();
+    void disconnectDatabase();
 
     PrintServerLifecycle& lifecycle() { return *lifecycle_; }
     // The order and void batches of the cycle, with their statements and report components.
@@ -79,7 +79,7 @@ Q_SIGNALS:
 private:
     class Panel;
 
-    TDataModule1* dataModule_ = nullptr;
+    OutletContext* outletContext_ = nullptr;
     QTimer timer_{this};
     std::unique_ptr<OperationLog> log_;
     std::unique_ptr<Panel> panel_;

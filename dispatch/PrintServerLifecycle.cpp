@@ -1,6 +1,6 @@
 #include "PrintServerLifecycle.h"
 
-#include "DataModule1.h"
+#include "OutletContext.h"
 #include "TraceChannel.h"
 #include "TrpPrinters.h"
 
@@ -8,18 +8,18 @@ PrintServerLifecycle::PrintServerLifecycle(PrintServerState& state, PrintServerP
     : state_(state), panel_(panel), settingsQuery_(StatementId::POSGeneralSettingsQ) {}
 
 void PrintServerLifecycle::log(const char* message) {
-    panel_.WriteToLogFile(QString::fromLatin1(message));
+    panel_.writeLog(QString::fromLatin1(message));
 }
 
 void PrintServerLifecycle::traceOutletKey() {
-    const TDataModule1& data = panel_.dataModule();
+    const OutletContext& data = panel_.outletContext();
     const TraceChannel& trace = TraceChannel::instance();
-    trace.Send(QStringLiteral("Customer_ID: ") + data.Customer_ID);
-    trace.Send(QStringLiteral("Restaurant_ID: ") + data.Restaurant_ID);
-    trace.Send(QStringLiteral("Outlet_ID: ") + data.Outlet_ID);
+    trace.send(QStringLiteral("Customer_ID: ") + data.customerId);
+    trace.send(QStringLiteral("Restaurant_ID: ") + data.restaurantId);
+    trace.send(QStringLiteral("Outlet_ID: ") + data.outletId);
 }
 
-void PrintServerLifecycle::Start() {
+void PrintServerLifecycle::start() {
     // Stop and Start inside one cycle: the server goes on, and the cycle still ends at its next unit.
     stopPending_ = false;
     traceOutletKey();
@@ -27,26 +27,26 @@ void PrintServerLifecycle::Start() {
     panel_.clearLogView();
     log("Trying to Start Printing Server");
     log("Trying to Connect to DB Server");
-    if (!panel_.isConnectDBServer()) {
+    if (!panel_.connectDatabase()) {
         panel_.setStartEnabled(true);
         log("Could Not Start Printing Server");
         return;
     }
     log("Connection to DB Server is Successful");
-    for (const QString& note : panel_.dataModule().ADOConnection1.driverNotes()) {
-        panel_.WriteToLogFile(note);
+    for (const QString& note : panel_.outletContext().connection.driverNotes()) {
+        panel_.writeLog(note);
     }
     traceOutletKey();
     log("Trying to Read Settings Record");
 
-    TDataModule1& data = panel_.dataModule();
+    OutletContext& data = panel_.outletContext();
     settingsQuery_.close();
-    settingsQuery_.setConnection(&data.ADOConnection1);
+    settingsQuery_.setConnection(&data.connection);
     data.bindOutletKey(settingsQuery_);
     settingsQuery_.open();
 
     if (settingsQuery_.recordCount() != 1) {
-        panel_.DisconnectDatabaseServer();
+        panel_.disconnectDatabase();
         log("Reading Settings Failed");
         log("Could Not Start Printing Server");
         panel_.setStartEnabled(true);
@@ -57,7 +57,7 @@ void PrintServerLifecycle::Start() {
 
     if (state_.printsOnScreenOnly()) {
         log("Printing Options is >Screen Only<, No Need for Print Server!");
-        panel_.DisconnectDatabaseServer();
+        panel_.disconnectDatabase();
         panel_.setStartEnabled(true);
         return;
     }
@@ -66,9 +66,9 @@ void PrintServerLifecycle::Start() {
 
     // Two servers for one outlet would print every ticket twice.
     if (const auto refusal =
-            outletLock_.acquire(data.ADOConnection1, data.Customer_ID, data.Restaurant_ID, data.Outlet_ID)) {
-        panel_.DisconnectDatabaseServer();
-        panel_.WriteToLogFile(*refusal);
+            outletLock_.acquire(data.connection, data.customerId, data.restaurantId, data.outletId)) {
+        panel_.disconnectDatabase();
+        panel_.writeLog(*refusal);
         log("Could Not Start Printing Server");
         panel_.setStartEnabled(true);
         return;
@@ -86,7 +86,7 @@ void PrintServerLifecycle::Start() {
     panel_.setStopEnabled(true);
 }
 
-void PrintServerLifecycle::Stop() {
+void PrintServerLifecycle::stop() {
     if (inCycle_) {
         // The order or void in progress commits or rolls back on the connection it began on; no further
         // unit begins, and the server stops when the cycle ends. A backlog never holds Stop up for longer
@@ -112,13 +112,13 @@ void PrintServerLifecycle::stopNow() {
     log("Timer Stopped");
     log("Disconnecting Database");
     outletLock_.release();
-    panel_.DisconnectDatabaseServer();
+    panel_.disconnectDatabase();
     panel_.setStopEnabled(false);
     panel_.setStartEnabled(true);
     log("Ready To Start Again");
 }
 
-void PrintServerLifecycle::Tick() {
+void PrintServerLifecycle::tick() {
     if (inCycle_) {
         // Stop and Start ran inside a long cycle: the new count begins once that cycle is over.
         return;
@@ -126,7 +126,7 @@ void PrintServerLifecycle::Tick() {
     ++state_.ElapsedSeconds;
     panel_.setProgress(state_.ElapsedSeconds);
     if (state_.ElapsedSeconds == state_.SecondsToFirePrintingTimer) {
-        CheckAndPrint();
+        checkAndPrint();
     }
 }
 
@@ -135,7 +135,7 @@ void PrintServerLifecycle::setCycleBatches(Batch orderBatch, Batch voidBatch) {
     voidBatch_ = std::move(voidBatch);
 }
 
-void PrintServerLifecycle::CheckAndPrint() {
+void PrintServerLifecycle::checkAndPrint() {
     if (inCycle_) {
         return;
     }
@@ -161,14 +161,14 @@ void PrintServerLifecycle::endCycle() {
 
 void PrintServerLifecycle::runCycle() {
     const TraceChannel& trace = TraceChannel::instance();
-    trace.EnterMethod(QStringLiteral("CheckAndPrint"));
+    trace.enterMethod(QStringLiteral("CheckAndPrint"));
     panel_.setTimerEnabled(false);
-    trace.Send(QStringLiteral("Timer Disabled"));
+    trace.send(QStringLiteral("Timer Disabled"));
     stopsAtCycleStart_ = stops_;
 
     // A database file removed or restored under the running server would be read no more: the cycle halts
     // like any failure to read the queue, and the next Start opens what the path names then.
-    panel_.dataModule().ADOConnection1.requireFileInPlace();
+    panel_.outletContext().connection.requireFileInPlace();
 
     if (orderBatch_) {
         orderBatch_();
@@ -183,7 +183,7 @@ void PrintServerLifecycle::runCycle() {
         state_.ElapsedSeconds = 0;
         panel_.setProgress(0);
         panel_.setTimerEnabled(true);
-        trace.Send(QStringLiteral("Timer Enabled"));
+        trace.send(QStringLiteral("Timer Enabled"));
     }
-    trace.ExitMethod(QStringLiteral("CheckAndPrint"));
+    trace.exitMethod(QStringLiteral("CheckAndPrint"));
 }

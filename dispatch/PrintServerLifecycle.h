@@ -18,20 +18,20 @@ public:
     // Connects, reads the outlet's settings row, takes the outlet's lock and, unless the outlet prints on
     // screen only, arms the timer; the lock is kept until Stop. A failure to read the settings row is not
     // caught: it reaches the caller with both buttons disabled, the connection open and the timer off.
-    void Start();
+    void start();
     // Disarms the timer and disconnects, whatever the current state. Inside a cycle it takes effect when the
     // order or void in progress has committed or rolled back: no further unit begins, and the cycle's end
     // stops the server (Start before then keeps it running).
-    void Stop();
-    // One tick of the timer; the tick that reaches SecondsToFirePrintingTimer runs CheckAndPrint.
-    void Tick();
+    void stop();
+    // One tick of the timer; the tick that reaches SecondsToFirePrintingTimer runs checkAndPrint.
+    void tick();
     // One dispatch cycle: the timer is off while the order batch and then the void batch run; then the
     // count and the bar start again from 0 and the timer is switched back on. A failure that escapes a
     // batch leaves the timer off and the count at its value (the server is halted until Stop and Start).
     // Printing lets the owner run its handlers meanwhile: a cycle asked for while one runs (Stop, then
     // Start, then six ticks inside one long cycle) does not start, and a cycle during which Stop ran
     // leaves the timer as Stop (and a later Start) set it.
-    void CheckAndPrint();
+    void checkAndPrint();
 
     // True while a cycle runs.
     bool inCycle() const { return inCycle_; }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TDataModule1;
+class OutletContext;
 
 // What the print server's lifecycle drives: the log, the Start and Stop controls, the progress, the
 // one-second timer, and the shared connection's connect and disconnect. PrintServer is the program's;
@@ -11,7 +11,7 @@ class PrintServerPanel {
 public:
     virtual ~PrintServerPanel() = default;
 
-    virtual void WriteToLogFile(const QString& msg) = 0;
+    virtual void writeLog(const QString& msg) = 0;
     // Empties the log's view; the log file is not touched.
     virtual void clearLogView() = 0;
     virtual void setStartEnabled(bool enabled) = 0;
@@ -20,9 +20,9 @@ public:
     virtual void setProgress(int ticks) = 0;
     virtual void setTimerEnabled(bool enabled) = 0;
     // Opens the shared connection, logging a failure; true when it is open on return.
-    virtual bool isConnectDBServer() = 0;
+    virtual bool connectDatabase() = 0;
     // Logs "Database Disconnected", then closes the shared connection.
-    virtual void DisconnectDatabaseServer() = 0;
+    virtual void disconnectDatabase() = 0;
     // The data module with the outlet's key and the shared connection.
-    virtual TDataModule1& dataModule() = 0;
+    virtual OutletContext& outletContext() = 0;
 };

@@ -1,5 +1,6 @@
 #include "PrintedTickets.h"
 
+#include "Clock.h"
 #include "DispatchFailure.h"
 #include "TrpPrinters.h"
 #include "TrpStoredPages.h"
@@ -23,7 +24,7 @@ PrintedTickets::PrintedTickets(Log log, QString archiveFolder, std::function<int
 void PrintedTickets::started() {
     stations_.clear();
     checkArchiveFolder();
-    removeOldDays(clock_().date());
+    removeOldDays(Clock::now().date());
 }
 
 void PrintedTickets::checkArchiveFolder() {
@@ -44,7 +45,7 @@ void PrintedTickets::checkArchiveFolder() {
 
 void PrintedTickets::beginCycle() {
     archiveFailureLogged_ = false;
-    const QDate today = clock_().date();
+    const QDate today = Clock::now().date();
     if (today != removedOn_) {
         removeOldDays(today);
     }
@@ -103,7 +104,7 @@ void PrintedTickets::printed(const PrintedTicket& ticket, const QByteArray& docu
 }
 
 void PrintedTickets::failed(const QString& printer, const QString& reason) {
-    stations_.ticketFailed(printer, QDateTime::currentDateTime(), reason);
+    stations_.ticketFailed(printer, Clock::now(), reason);
 }
 
 void PrintedTickets::reprint(const TicketArchive::Entry& entry, const QString& printer) {
@@ -131,7 +132,7 @@ void PrintedTickets::reprint(const TicketArchive::Entry& entry, const QString& p
     log_(line);
     PrintedTicket again = entry.ticket;
     again.printer = printer;
-    again.time = QDateTime::currentDateTime();
+    again.time = Clock::now();
     again.reprint = true;
     again.jobId = receipt.jobId;
     const QueueState queue = receipt.queue;
@@ -167,7 +168,7 @@ std::pair<PrintedTicket, TicketArchive::Entry> PrintedTickets::printAgain(const 
     log_(QStringLiteral("Reprinting %1 on %2").arg(job.ticket.unit(), printer));
     PrintedTicket again = job.ticket;
     again.printer = printer;
-    again.time = QDateTime::currentDateTime();
+    again.time = Clock::now();
     again.reprint = true;
     again.jobId = receipt.jobId;
     if (receipt.queue == QueueState::Paused) {

@@ -30,10 +30,6 @@ public:
     // Once a cycle: where the open jobs stand; aborted tickets are printed again (JobFollower).
     void followJobs() { jobs_.check(); }
 
-    using Clock = std::function<QDateTime()>;
-    // Tells the archive's day (tests put their own in place); the system's clock by default.
-    void setClock(Clock clock) { clock_ = std::move(clock); }
-
     // Receives every ticket kept in the archive, once it is there (the Printed Tickets window lists it).
     // Runs inside the cycle: it must not raise.
     using ArchivedListener = std::function<void(const TicketArchive::Entry&)>;
@@ -77,9 +73,6 @@ private:
     TicketArchive archive_;
     std::function<int()> archiveDays_;
     StationStates stations_;
-    Clock clock_ = [] {
-        return QDateTime::currentDateTime();
-    };
     QDate removedOn_; // the day whose old days were last removed
     ArchivedListener archived_;
     bool archiveFailureLogged_ = false;

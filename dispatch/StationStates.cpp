@@ -1,5 +1,7 @@
 #include "StationStates.h"
 
+#include "Clock.h"
+
 namespace {
 const QString TimeFormat = QStringLiteral("HH:mm:ss");
 }
@@ -82,8 +84,7 @@ QString StationStates::Station::waitingText() const {
     if (waiting <= 0) {
         return {};
     }
-    const qint64 minutes =
-        oldestWaiting.isValid() ? oldestWaiting.secsTo(QDateTime::currentDateTime()) / 60 : 0;
+    const qint64 minutes = oldestWaiting.isValid() ? oldestWaiting.secsTo(Clock::now()) / 60 : 0;
     return QStringLiteral(" - %1 waiting, oldest %2 min").arg(waiting).arg(minutes);
 }
 
@@ -161,7 +162,7 @@ void StationStates::ticketsWaiting(const QString& printer, int count, const QDat
                  ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 min (%4)")
                        .arg(printer)
                        .arg(s.waiting)
-                       .arg(oldest.secsTo(QDateTime::currentDateTime()) / 60)
+                       .arg(oldest.secsTo(Clock::now()) / 60)
                        .arg(s.stateText())
                  : QStringLiteral("Printer %1: no ticket waits in its queue any more").arg(printer));
     }

@@ -1,5 +1,6 @@
 #include "TicketPrinter.h"
 
+#include "Clock.h"
 #include "DispatchFailure.h"
 #include "PrintSpooler.h"
 #include "PrintedTickets.h"
@@ -172,7 +173,7 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
     named.station = ticket.printer;
     report.PrintOptions().JobTitle = named.jobTitle();
     TrpPrintedDocument printed;
-    if (!report.Print([&printed](const TrpPrintedDocument& document) { printed = document; })) {
+    if (!report.Print([&printed](const TrpPrintedDocument& document) { printed = document; }, yield_)) {
         throw DispatchFailure(QString::fromLatin1(TrpReportPrinter::NoPrinters));
     }
     if (accepted_) {
@@ -197,7 +198,7 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
         PrintedTicket label = ticket.label;
         label.station = ticket.printer;
         label.printer = usedName;
-        label.time = QDateTime::currentDateTime();
+        label.time = Clock::now();
         label.title = printed.title;
         label.firstPage = printed.firstPage;
         label.jobId = printed.jobId;

@@ -48,6 +48,8 @@ public:
     void setRecords(PrintedTickets* records) { records_ = records; }
     // Runs the moment a queue has taken a ticket (empty: nothing runs).
     void setAcceptedHook(std::function<void()> accepted) { accepted_ = std::move(accepted); }
+    // Runs between a ticket's pages, where the cycle lets the program's events through (empty: none).
+    void setPageYield(std::function<void()> yield) { yield_ = std::move(yield); }
 
     void print(TrpReport& report, const Ticket& ticket);
 
@@ -71,5 +73,6 @@ private:
     Log log_;
     PrintedTickets* records_ = nullptr;
     std::function<void()> accepted_;
+    std::function<void()> yield_;
     QHash<int, QList<char32_t>> toldMissing_; // by kind of ticket
 };

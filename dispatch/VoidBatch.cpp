@@ -33,8 +33,8 @@ void fillVoidMemo(TrpReport& report, const QString& message) {
 
 VoidBatch::VoidBatch(DispatchServices& services)
     : services_(services), units_(services, QStringLiteral("Void")) {
-    rep_Void.SetName(QStringLiteral("rep_Void"));
-    rep_Void.SetOwner(&services.adapterOwner());
+    voidTicket.SetName(QStringLiteral("rep_Void"));
+    voidTicket.SetOwner(&services.adapterOwner());
 }
 
 void VoidBatch::run() {
@@ -42,8 +42,8 @@ void VoidBatch::run() {
     VoidedQ.close();
     services_.bindOutlet(VoidedQ);
     VoidedQ.open();
-    trace.Send(QStringLiteral("VoidedQ Opened"));
-    trace.Send(QStringLiteral("VoidedQ Records: %1").arg(VoidedQ.recordCount()));
+    trace.send(QStringLiteral("VoidedQ Opened"));
+    trace.send(QStringLiteral("VoidedQ Records: %1").arg(VoidedQ.recordCount()));
 
     std::vector<Void> voids;
     QSet<qint64> listed;
@@ -61,7 +61,7 @@ void VoidBatch::run() {
     if (voids.empty()) {
         return;
     }
-    trace.Send(QStringLiteral("Printing Voided Items"));
+    trace.send(QStringLiteral("Printing Voided Items"));
     for (const Void& row : voids) {
         if (services_.stopRequested()) {
             return;
@@ -93,8 +93,8 @@ void VoidBatch::printCopy(const Void& row, const QString& copy, const QString& p
     units_.print(row.AKV_ID, copy + QLatin1Char(':') + printer, PrintedTicketMemory::contentOf(row.message),
                  [&] {
                      services_.tickets().print(
-                         rep_Void, {services_.reportPath() + QStringLiteral("rep_KitchenVoid.xml"), printer,
-                                    [&row](TrpReport& report) { fillVoidMemo(report, row.message); }, -1,
-                                    nullptr, label});
+                         voidTicket, {services_.reportPath() + QStringLiteral("rep_KitchenVoid.xml"), printer,
+                                      [&row](TrpReport& report) { fillVoidMemo(report, row.message); }, -1,
+                                      nullptr, label});
                  });
 }

@@ -23,7 +23,7 @@ public:
 
     DbQuery VoidedQ{StatementId::VoidedQ};
     DbCommand Voids_MarkNoted{StatementId::Voids_MarkNoted};
-    TrpReport rep_Void;
+    TrpReport voidTicket;
 
 private:
     struct Void {

@@ -3,9 +3,9 @@
 // in the preview. Run by scripts/screenshots under Xvfb, with VELORIA_SETTINGS naming the demo's settings:
 //   printed-tickets-screenshots OUTPUT-FOLDER
 // The demo's printers are folders here, so that no print scheduler is needed.
-#include "DataModule1.h"
 #include "MainForm.h"
 #include "MessageService.h"
+#include "OutletContext.h"
 #include "PdfFolderSpooler.h"
 #include "PrintDispatcher.h"
 #include "PrintedTicketsForm.h"
@@ -81,16 +81,16 @@ int main(int argc, char** argv) {
     PrintSpooler::setCurrent(&printers);
     TrpPrinters::reset();
 
-    TDataModule1 data;
+    OutletContext data;
     createDataModule(data);
     TMainForm form(program.path());
-    form.setDataModule(&data);
+    form.setOutletContext(&data);
     form.show();
     form.activateWindow();
     settle(500);
-    form.btn_StartPrintingServerClick();
+    form.startClicked();
     for (int tick = 0; tick < form.server().SecondsToFirePrintingTimer; ++tick) {
-        form.Timer_PrintingTimer();
+        form.printingTimerFired();
     }
     settle(500);
     bool ok = save(form, folder, QStringLiteral("station-state.png"));
@@ -102,10 +102,10 @@ int main(int argc, char** argv) {
     ok = save(tickets, folder, QStringLiteral("printed-tickets.png")) && ok;
 
     // A kitchen ticket in the preview, as "Preview" opens it.
-    for (int row = 0; row < tickets.grd_Tickets->rowCount(); ++row) {
-        if (tickets.grd_Tickets->item(row, 1)->text() == QStringLiteral("Kitchen") &&
-            tickets.grd_Tickets->item(row, 3)->text() == QStringLiteral("Grill")) {
-            tickets.grd_Tickets->selectRow(row);
+    for (int row = 0; row < tickets.ticketsGrid->rowCount(); ++row) {
+        if (tickets.ticketsGrid->item(row, 1)->text() == QStringLiteral("Kitchen") &&
+            tickets.ticketsGrid->item(row, 3)->text() == QStringLiteral("Grill")) {
+            tickets.ticketsGrid->selectRow(row);
             break;
         }
     }
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
             settle(1000);
             ok = save(preview, folder, QStringLiteral("printed-ticket-preview.png")) && ok;
         });
-    tickets.btn_PreviewClick();
-    form.btn_StopPrintingServerClick();
+    tickets.previewClicked();
+    form.stopClicked();
     TrpPrinters::reset();
     PrintSpooler::setCurrent(nullptr);
     return ok ? 0 : 1;

@@ -17,6 +17,7 @@
 // ticket shows. A PNG of a report with several pages writes pages 2.. as OUT-2.png, ... Exit status: 0
 // rendered, 1 the template, data or output failed (error lines on standard error), 2 wrong usage. Each page's
 // paper size is printed ("page 1: 72.00 x 149.63 mm").
+#include "Clock.h"
 #include "DotCanvas.h"
 #include "EscPosEncoder.h"
 #include "EscPosSettings.h"
@@ -100,7 +101,7 @@ void renderOnce(const Options& o, QStringList& boxTexts, QList<QSizeF>& sizes, Q
     }
     if (o.now.isValid()) {
         const QDateTime now = o.now;
-        report.Engine().SetClock([now] { return now; });
+        Clock::set([now] { return now; });
     }
     if (!report.PrepareReport(true)) {
         throw TrpError(boxTexts.isEmpty() ? report.ErrorMessage() : boxTexts.join(QLatin1Char('\n')));

@@ -2,8 +2,8 @@
 // restaurant database and a set of demo printers:
 //   xvfb-run -a settings-screenshots docs data/schema        (scripts/screenshots does this)
 #include "ChooseStationForm.h"
-#include "DataModule1.h"
 #include "DispatchingPrinterSettingsForm.h"
+#include "OutletContext.h"
 #include "PdfFolderSpooler.h"
 #include "PuertoRicoStyle.h"
 #include "StationsDetailsForm.h"
@@ -53,16 +53,16 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     const QString file = work.filePath(QStringLiteral("demo.db"));
     QFile(file).open(QIODevice::WriteOnly);
-    TDataModule1 dataModule;
-    dataModule.ConnectionStr = composeConnectionString(
+    OutletContext outletContext;
+    outletContext.connectionString = composeConnectionString(
         QString(), QString(), QString(), QStringLiteral("sqlite:") + file, QStringLiteral("DEMO"));
-    dataModule.ADOConnection1.setConnectionString(dataModule.ConnectionStr);
-    dataModule.Customer_ID = dataModule.Restaurant_ID = dataModule.Outlet_ID = QStringLiteral("1");
+    outletContext.connection.setConnectionString(outletContext.connectionString);
+    outletContext.customerId = outletContext.restaurantId = outletContext.outletId = QStringLiteral("1");
     try {
-        dataModule.ADOConnection1.open();
-        dataModule.ADOConnection1.executeScript(readScript(schema, QStringLiteral("sqlite.sql")));
-        dataModule.ADOConnection1.executeScript(readScript(schema, QStringLiteral("demo-seed.sql")));
-        dataModule.ADOConnection1.executeScript(QStringLiteral(
+        outletContext.connection.open();
+        outletContext.connection.executeScript(readScript(schema, QStringLiteral("sqlite.sql")));
+        outletContext.connection.executeScript(readScript(schema, QStringLiteral("demo-seed.sql")));
+        outletContext.connection.executeScript(QStringLiteral(
             "INSERT INTO KitchenStations (Customer_ID, Restaurant_ID, Outlet_ID, Station_Name, "
             "isActive) VALUES (1, 1, 1, 'Pastry', 0);"));
     } catch (const std::exception& e) {
@@ -78,21 +78,21 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     {
-        TStationsMgtForm stations(dataModule);
+        TStationsMgtForm stations(outletContext);
         ok = save(stations, folder, QStringLiteral("stations.png")) && ok;
     }
     {
         TStationsDetailsForm details;
-        details.edt_Printer_Name->setText(QStringLiteral("Grill"));
-        details.chk_isActive->setChecked(true);
+        details.printerNameEdit->setText(QStringLiteral("Grill"));
+        details.activeCheck->setChecked(true);
         ok = save(details, folder, QStringLiteral("station-details.png")) && ok;
     }
     {
-        TChooseStationForm choose(dataModule);
+        TChooseStationForm choose(outletContext);
         ok = save(choose, folder, QStringLiteral("choose-station.png")) && ok;
     }
     {
-        TDispatchingPrinterSettingsForm dispatching(dataModule);
+        TDispatchingPrinterSettingsForm dispatching(outletContext);
         ok = save(dispatching, folder, QStringLiteral("dispatching-printer-settings.png")) && ok;
     }
     PrintSpooler::setCurrent(nullptr);

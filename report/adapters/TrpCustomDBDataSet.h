@@ -20,8 +20,6 @@ public:
     void SetFieldAliases(const QStringList& lines) { m_fieldAliases = lines; }
     bool CloseDataSource() const { return m_closeDataSource; }
     void SetCloseDataSource(bool value) { m_closeDataSource = value; }
-    bool BCDToCurrency() const { return m_bcdToCurrency; }
-    void SetBCDToCurrency(bool value) { m_bcdToCurrency = value; }
 
     // Attaches to the source at the start of a preparation. Throws TrpError("DataSet <Name> is not
     // connected to data") when there is no source.
@@ -70,7 +68,6 @@ private:
 
     QStringList m_fieldAliases;
     bool m_closeDataSource = false;
-    bool m_bcdToCurrency = false;
 
     bool m_opened = false;
     bool m_eof = false;

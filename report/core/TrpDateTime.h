@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QDateTime>
 
 // Date-times of the report tree are day numbers: whole days since 30 December 1899, the time of day as
@@ -8,5 +10,5 @@ class TrpDateTime {
 public:
     static double toDayNumber(const QDateTime& value);
     static QDateTime fromDayNumber(double days);
-    static double now() { return toDayNumber(QDateTime::currentDateTime()); }
+    static double now() { return toDayNumber(Clock::now()); }
 };

@@ -85,10 +85,6 @@ void TrpReport::readTemplate(const QByteArray& data) {
     m_storeInDfm = keptStoreInDfm;
 }
 
-void TrpReport::SaveToStream(QIODevice& stream) const {
-    stream.write(SaveToMemory());
-}
-
 QByteArray TrpReport::SaveToMemory() const {
     return TrpTemplateWriter::write(*this);
 }

@@ -1,5 +1,6 @@
 #include "TrpEngine.h"
 
+#include "Clock.h"
 #include "TrpCustomMemoView.h"
 #include "TrpDataBand.h"
 #include "TrpDataSet.h"
@@ -55,7 +56,7 @@ bool TrpEngine::endless() const {
     return m_page != nullptr && m_page->EndlessHeight();
 }
 
-bool TrpEngine::Run(bool, bool, TrpReportPage*) {
+bool TrpEngine::Run() {
     // Sizes no printer can take would lay out an empty or endless page that still counts as printed.
     const QStringList unprintable = TrpGeometryCheck::problems(m_report);
     if (!unprintable.isEmpty()) {
@@ -65,7 +66,7 @@ bool TrpEngine::Run(bool, bool, TrpReportPage*) {
         return false;
     }
     m_previousFooterHeight = 0;
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     m_startDate = QDateTime(now.date(), QTime(0, 0));
     m_startTime = QDateTime(QDate(1899, 12, 30), now.time());
     m_running = true;
@@ -127,9 +128,6 @@ bool TrpEngine::Run(bool, bool, TrpReportPage*) {
             }
         }
         for (TrpReportPage* page : reportPages) {
-            if (m_report.Terminated()) {
-                break;
-            }
             if (page->Visible()) {
                 layoutPage(*page);
             }
@@ -191,9 +189,6 @@ void TrpEngine::layoutPage(TrpReportPage& page) {
     }
     startPage();
     for (TrpDataBand* band : m_bands.dataBands) {
-        if (m_report.Terminated()) {
-            break;
-        }
         runDataBand(*band);
     }
     m_lastPage = true;
@@ -253,7 +248,7 @@ void TrpEngine::runDataBand(TrpDataBand& band) {
         if (ds != nullptr) {
             ds->Next();
         }
-        if ((band.RowCount() > 0 && row > band.RowCount()) || m_report.Terminated()) {
+        if (band.RowCount() > 0 && row > band.RowCount()) {
             break;
         }
     }

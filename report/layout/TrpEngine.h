@@ -33,7 +33,7 @@ public:
     // Lays out every visible report page into the report's PreviewPages. An error raised on the way ends
     // the layout and is passed on; the adapters are finalized and the pages made so far stay. False when
     // nothing was laid out.
-    bool Run(bool runDialogs = false, bool clearLast = true, TrpReportPage* page = nullptr);
+    bool Run();
 
     void ShowBand(TrpBand* band);
     void Stretch(TrpBand* band);
@@ -51,7 +51,6 @@ public:
     double PageWidth = 0;
     int CurLine = 0;
     int CurLineThrough = 0;
-    bool FinalPass = true;
 
     // Taken when a run begins: today at midnight, and the time of day on day zero (30 December 1899).
     const QDateTime& StartDate() const { return m_startDate; }
@@ -60,10 +59,6 @@ public:
     TrpBand* CurrentBand() const { return m_currentBand; }
     // The prepared page being filled, counted from 0.
     int CurrentPageIndex() const;
-
-    // Replaces the clock read when a run begins (reproducible tickets in tests and tools); an empty
-    // function restores the system clock.
-    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
     struct PageBands {
@@ -82,7 +77,6 @@ private:
     bool pageHasBody() const;
 
     TrpReport& m_report;
-    std::function<QDateTime()> m_clock;
     QDateTime m_startDate;
     QDateTime m_startTime;
     bool m_running = false;

@@ -26,7 +26,6 @@ bool TrpReport::PrepareReport(bool clearLastReport) {
         m_previewPages->Clear();
     }
     m_errors.clear();
-    m_terminated = false;
     for (const auto& item : Datasets()) {
         if (item->DataSet() == nullptr) {
             m_errors.add(QStringLiteral("Dataset \"%1\" does not exist").arg(item->DataSetName()));
@@ -37,7 +36,7 @@ bool TrpReport::PrepareReport(bool clearLastReport) {
         // Whatever the layout does to the objects, the template comes back as it was.
         const QByteArray saved = SaveToMemory();
         try {
-            ran = m_engine->Run(false, clearLastReport, nullptr);
+            ran = m_engine->Run();
         } catch (const TrpError& e) {
             m_errors.add(e.message());
         } catch (const std::exception& e) {

@@ -82,7 +82,6 @@ public:
     // One format per expression of the text, in the order of the expressions.
     const std::vector<std::unique_ptr<TrpFormat>>& Formats() const { return m_formats; }
     TrpFormat* AddFormat();
-    void ClearFormats() { m_formats.clear(); }
     // The first format; created when there is none.
     TrpFormat* DisplayFormat();
 

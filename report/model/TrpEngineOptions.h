@@ -7,6 +7,8 @@
 class TrpEngineOptions : public TrpPersistent {
 public:
     bool ConvertNulls = true;
+    // Read from templates and written back, so that a template keeps them, but not acted on: the layout
+    // always runs in one pass, and memo expressions (fields and variables) have no arithmetic to divide.
     bool DoublePass = false;
     bool IgnoreDevByZero = false;
     bool IgnoreExprError = false;

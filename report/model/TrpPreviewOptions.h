@@ -8,6 +8,8 @@ class TrpPreviewOptions : public TrpPersistent {
 public:
     int Buttons = 4095;
     bool Maximized = true;
+    // Read from templates and written back, so that a template keeps it, but not acted on: the preview is
+    // always a window of its own.
     bool MDIChild = false;
     bool Modal = true;
     bool OutlineExpand = true;

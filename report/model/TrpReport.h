@@ -47,7 +47,6 @@ public:
     void LoadFromStream(QIODevice& stream);
     void LoadFromMemory(const QByteArray& data);
     // Writes the template.
-    void SaveToStream(QIODevice& stream) const;
     QByteArray SaveToMemory() const;
 
     // The object below the report with that name (letter case ignored in the basic Latin letters).
@@ -71,17 +70,15 @@ public:
     // after the print dialog when PrintOptions().ShowDialog. False when no printer is installed or the
     // dialog was cancelled. A job the spooler or the driver refuses raises SpoolError naming the printer
     // and the reason: it is never reported as printed. The print options are kept as they were.
-    // `printed` hears of the document once the printer has taken it.
-    bool Print(const std::function<void(const TrpPrintedDocument&)>& printed = {});
+    // `printed` hears of the document once the printer has taken it; `betweenPages` runs before every
+    // page, where the caller lets its event loop run (the engine has none of its own).
+    bool Print(const std::function<void(const TrpPrintedDocument&)>& printed = {},
+               const std::function<void()>& betweenPages = {});
     // Opens the preview window (modal) and prepares the report again into it shortly after it opened;
     // returns when the window is closed. clearLastReport discards the prepared pages first.
     void ShowReport(bool clearLastReport = true);
     // True while a preparation runs; calls made meanwhile wait in a queue.
     bool Busy() const { return m_busy; }
-    // Asks a running preparation (or printing) to stop after the current band or page.
-    void StopReport() { m_terminated = true; }
-    bool Terminated() const { return m_terminated; }
-    void SetTerminated(bool value) { m_terminated = value; }
 
     // Evaluates one memo expression: a field reference (Dataset."Field"), a system variable, or an
     // evaluation error ("Error in expression '<expr>': <reason>"; added as an error line of the current
@@ -195,6 +192,5 @@ private:
     std::unique_ptr<TrpEngine> m_engine;
     std::unique_ptr<TrpPreviewPages> m_previewPages;
     bool m_busy = false;
-    bool m_terminated = false;
     std::vector<std::function<void()>> m_queued;
 };

@@ -6,10 +6,15 @@
 #include "TrpReport.h"
 #include "TrpReportPrinter.h"
 
-bool TrpReport::Print(const TrpDocumentPrinted& printed) {
+bool TrpReport::Print(const TrpDocumentPrinted& printed, const std::function<void()>& betweenPages) {
     const TrpPreviewPagesSource pages(PreviewPages());
-    return TrpReportPrinter::Print(
-        *this, pages, 1, [this] { return Terminated(); }, printed);
+    const auto hook = [&betweenPages] {
+        if (betweenPages) {
+            betweenPages();
+        }
+        return false;
+    };
+    return TrpReportPrinter::Print(*this, pages, 1, hook, printed);
 }
 
 void TrpReport::ShowReport(bool clearLastReport) {

@@ -8,7 +8,6 @@
 #include "TrpPrinters.h"
 #include "TrpReport.h"
 
-#include <QCoreApplication>
 #include <QScopeGuard>
 #include <cmath>
 #include <optional>
@@ -54,7 +53,7 @@ PaperKey keyOf(const TrpPageSettings& f, TrpDuplexMode duplex) {
 }
 
 void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCustomPrinter& printer,
-                   TrpDuplexMode duplex, const std::function<bool()>& stopRequested,
+                   TrpDuplexMode duplex, const std::function<bool()>& betweenPages,
                    const TrpDocumentPrinted& printed) {
     const TrpPrintOptions& options = report.PrintOptions();
     const TrpPageNumbers numbers(options.PageNumbers);
@@ -77,7 +76,7 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
                     (options.PrintPages == TrpPrintPages::ppEven && page % 2 == 1)) {
                     continue;
                 }
-                if (stopRequested && stopRequested()) {
+                if (betweenPages && betweenPages()) {
                     if (job) {
                         job->abort();
                     }
@@ -102,7 +101,6 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
                 pages.DrawPage(index, job->painter(), scale, scale, -printer.LeftOffset * dpi / 25.4,
                                -printer.TopOffset * dpi / 25.4, true);
                 job->endPage();
-                QCoreApplication::processEvents();
             }
         }
         if (job) {
@@ -141,7 +139,7 @@ QString TrpReportPrinter::JobTitle(const TrpReport& report) {
 }
 
 bool TrpReportPrinter::Print(TrpReport& report, const TrpPageSource& pages, int currentPage,
-                             const std::function<bool()>& stopRequested, const TrpDocumentPrinted& printed) {
+                             const std::function<bool()>& betweenPages, const TrpDocumentPrinted& printed) {
     TrpPrinters& printers = TrpPrinters::instance();
     if (!printers.HasPhysicalPrinters()) {
         TrpErrorBox::show(QString::fromLatin1(NoPrinters));
@@ -172,6 +170,6 @@ bool TrpReportPrinter::Print(TrpReport& report, const TrpPageSource& pages, int 
         printer->DeviceMode.bin = printer->DefaultBin;
         printer->DeviceMode.duplex = printer->DefaultDuplex;
     });
-    printDocument(report, pages, *printer, duplex, stopRequested, printed);
+    printDocument(report, pages, *printer, duplex, betweenPages, printed);
     return true;
 }

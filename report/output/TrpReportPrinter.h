@@ -30,9 +30,8 @@ public:
     static QString JobTitle(const TrpReport& report);
 
     // `currentPage` (from 1) is the preview's current page, for the dialog's "Current page".
-    // `stopRequested` is asked before every page; true drops the job. `printed` hears of the document
-    // once the printer has taken it.
+    // `betweenPages` runs before every page: the caller's place to let its own event loop run (the engine
+    // knows none); true drops the job. `printed` hears of the document once the printer has taken it.
     static bool Print(TrpReport& report, const TrpPageSource& pages, int currentPage = 1,
-                      const std::function<bool()>& stopRequested = {},
-                      const TrpDocumentPrinted& printed = {});
+                      const std::function<bool()>& betweenPages = {}, const TrpDocumentPrinted& printed = {});
 };

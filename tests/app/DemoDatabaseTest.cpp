@@ -1,7 +1,7 @@
 #include "CapturingMessageService.h"
-#include "DataModule1.h"
 #include "DbQuery.h"
 #include "MainForm.h"
+#include "OutletContext.h"
 #include "PdfFolderSpooler.h"
 #include "StartUp.h"
 #include "TrpPrinters.h"
@@ -43,7 +43,7 @@ struct DemoSetup {
 
     QString db;
     QString settings;
-    TDataModule1 data;
+    OutletContext data;
 };
 
 } // namespace
@@ -54,21 +54,21 @@ TEST(DemoDatabase, StartConnectsToTheSeededDemoAndQueuedOrdersArrive) {
     CapturingMessageService messages;
     DemoSetup demo(dir);
     const QString& db = demo.db;
-    TDataModule1& data = demo.data;
+    OutletContext& data = demo.data;
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(data.Outlet_ID, QStringLiteral("1"));
+    EXPECT_EQ(data.outletId, QStringLiteral("1"));
     EXPECT_TRUE(
-        data.ConnectionStr.contains(QStringLiteral("Data Source=sqlite:") + db + QStringLiteral(";")));
+        data.connectionString.contains(QStringLiteral("Data Source=sqlite:") + db + QStringLiteral(";")));
 
     TMainForm form(dir.path());
-    form.setDataModule(&data);
-    form.btn_StartPrintingServerClick();
-    EXPECT_TRUE(form.Memo1->toPlainText().endsWith(
+    form.setOutletContext(&data);
+    form.startClicked();
+    EXPECT_TRUE(form.logView->toPlainText().endsWith(
         QStringLiteral("Timer Enabled. Checking for new orders every >5< seconds")))
-        << form.Memo1->toPlainText().toStdString();
+        << form.logView->toPlainText().toStdString();
     EXPECT_TRUE(form.server().Use_Packaging_Printer);
 
-    DbQuery queue(StatementId::ReadyToPrintQ, &data.ADOConnection1);
+    DbQuery queue(StatementId::ReadyToPrintQ, &data.connection);
     for (const char* key : {"Customer_ID", "Restaurant_ID", "Outlet_ID"}) {
         queue.setParameter(QString::fromLatin1(key), QStringLiteral("1"));
     }
@@ -79,7 +79,7 @@ TEST(DemoDatabase, StartConnectsToTheSeededDemoAndQueuedOrdersArrive) {
         runScript(QStringLiteral("queue-random-order"), {db}).startsWith(QStringLiteral("Queued order #")));
     queue.open();
     EXPECT_EQ(queue.recordCount(), seeded + 1);
-    form.btn_StopPrintingServerClick();
+    form.stopClicked();
 }
 
 // The demo prints: Start on the seeded database with printers of the demo's names prints every queued
@@ -100,12 +100,12 @@ TEST(DemoDatabase, TheFirstCyclePrintsTheSeededOrdersAndVoids) {
     TrpPrinters::reset();
 
     TMainForm form(dir.path());
-    form.setDataModule(&demo.data);
-    form.btn_StartPrintingServerClick();
+    form.setOutletContext(&demo.data);
+    form.startClicked();
     for (int tick = 0; tick < 6; ++tick) {
-        form.Timer_PrintingTimer();
+        form.printingTimerFired();
     }
-    const QString log = form.Memo1->toPlainText();
+    const QString log = form.logView->toPlainText();
     EXPECT_FALSE(log.contains(QStringLiteral("Failed"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Using Printer: Grill"))) << log.toStdString();
     const qsizetype first = printers.jobs().size();
@@ -113,10 +113,10 @@ TEST(DemoDatabase, TheFirstCyclePrintsTheSeededOrdersAndVoids) {
 
     runScript(QStringLiteral("queue-random-order"), {demo.db});
     for (int tick = 0; tick < 6; ++tick) {
-        form.Timer_PrintingTimer();
+        form.printingTimerFired();
     }
-    EXPECT_GT(printers.jobs().size(), first) << form.Memo1->toPlainText().toStdString();
-    form.btn_StopPrintingServerClick();
+    EXPECT_GT(printers.jobs().size(), first) << form.logView->toPlainText().toStdString();
+    form.stopClicked();
     EXPECT_TRUE(messages.shown.empty());
     TrpPrinters::reset();
     PrintSpooler::setCurrent(nullptr);

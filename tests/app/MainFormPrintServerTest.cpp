@@ -1,9 +1,9 @@
 #include "AboutForm.h"
 #include "CapturingMessageService.h"
-#include "DataModule1.h"
 #include "MainForm.h"
 #include "ModalDriver.h"
 #include "OperatorLog.h"
+#include "OutletContext.h"
 #include "PrintServerLifecycle.h"
 #include "TestDatabase.h"
 
@@ -29,19 +29,19 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Logs")));
         form.emplace(program.path());
-        data.Customer_ID = data.Restaurant_ID = data.Outlet_ID = QStringLiteral("1");
+        data.customerId = data.restaurantId = data.outletId = QStringLiteral("1");
         useConnectionString(db.connectionString());
-        form->setDataModule(&data);
+        form->setOutletContext(&data);
     }
 
     void useConnectionString(const QString& text) {
-        data.ConnectionStr = text;
-        data.ADOConnection1.setConnectionString(text);
+        data.connectionString = text;
+        data.connection.setConnectionString(text);
     }
 
     QTemporaryDir program;
     TestDatabase db;
-    TDataModule1 data;
+    OutletContext data;
     std::optional<TMainForm> form;
 };
 
@@ -50,42 +50,42 @@ protected:
 TEST_F(MainFormPrintServerTest, StartTicksAndStopThroughTheWindow) {
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'Kitchen', 1, 'Pass');"));
     int cycles = 0;
-    form->printServer().setCycleBatches([&] { ++cycles; }, {});
+    form->lifecycle().setCycleBatches([&] { ++cycles; }, {});
 
-    form->btn_StartPrintingServer->click();
+    form->startButton->click();
     EXPECT_EQ(memoMessages(*form),
               (QStringList{"Trying to Start Printing Server", "Trying to Connect to DB Server",
                            "Connection to DB Server is Successful", "Trying to Read Settings Record",
                            "Reading Settings Done Successfully",
                            "Timer Enabled. Checking for new orders every >5< seconds"}));
-    EXPECT_FALSE(form->btn_StartPrintingServer->isEnabled());
-    EXPECT_TRUE(form->btn_StopPrintingServer->isEnabled());
-    EXPECT_TRUE(form->Timer_Printing->isActive());
-    EXPECT_EQ(form->Timer_Printing->interval(), 1000);
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_FALSE(form->startButton->isEnabled());
+    EXPECT_TRUE(form->stopButton->isEnabled());
+    EXPECT_TRUE(form->printingTimer->isActive());
+    EXPECT_EQ(form->printingTimer->interval(), 1000);
+    EXPECT_EQ(form->cycleProgress->value(), 0);
     EXPECT_TRUE(form->server().Use_Packaging_Printer);
     EXPECT_EQ(form->server().Packaging_Printer_Name, QStringLiteral("Pass"));
 
     for (int tick = 1; tick <= 5; ++tick) {
-        form->Timer_PrintingTimer();
-        EXPECT_EQ(form->ProgressBar1->value(), tick);
+        form->printingTimerFired();
+        EXPECT_EQ(form->cycleProgress->value(), tick);
     }
     EXPECT_EQ(cycles, 0);
-    form->Timer_PrintingTimer();
+    form->printingTimerFired();
     EXPECT_EQ(cycles, 1);
     EXPECT_EQ(form->server().ElapsedSeconds, 0);
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
-    EXPECT_TRUE(form->Timer_Printing->isActive());
+    EXPECT_EQ(form->cycleProgress->value(), 0);
+    EXPECT_TRUE(form->printingTimer->isActive());
 
-    form->Timer_PrintingTimer();
-    form->Timer_PrintingTimer();
-    form->btn_StopPrintingServer->click();
+    form->printingTimerFired();
+    form->printingTimerFired();
+    form->stopButton->click();
     EXPECT_EQ(memoMessages(*form).mid(6), StopLines);
-    EXPECT_TRUE(form->btn_StartPrintingServer->isEnabled());
-    EXPECT_FALSE(form->btn_StopPrintingServer->isEnabled());
-    EXPECT_FALSE(form->Timer_Printing->isActive());
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
-    EXPECT_FALSE(data.ADOConnection1.isOpen());
+    EXPECT_TRUE(form->startButton->isEnabled());
+    EXPECT_FALSE(form->stopButton->isEnabled());
+    EXPECT_FALSE(form->printingTimer->isActive());
+    EXPECT_EQ(form->cycleProgress->value(), 0);
+    EXPECT_FALSE(data.connection.isOpen());
 
     // The log file holds the same lines, CR LF ended.
     QFile file(program.filePath(QStringLiteral("Logs/Printing_Server_Log.txt")));
@@ -101,7 +101,7 @@ TEST_F(MainFormPrintServerTest, StartTicksAndStopThroughTheWindow) {
 TEST_F(MainFormPrintServerTest, HandlerErrorsAreShownWithoutLeavingTheHandler) {
     CapturingMessageService boxes;
     db.exec(QStringLiteral("DROP TABLE POSGeneralSettings;"));
-    EXPECT_NO_THROW(form->btn_StartPrintingServer->click());
+    EXPECT_NO_THROW(form->startButton->click());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Printing Server"));
     EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Error);
@@ -110,9 +110,9 @@ TEST_F(MainFormPrintServerTest, HandlerErrorsAreShownWithoutLeavingTheHandler) {
         << boxes.shown[0].text.toStdString();
 
     // A cycle that fails on the timer's sixth tick.
-    form->printServer().setCycleBatches([] { throw std::runtime_error("Cycle failed"); }, {});
+    form->lifecycle().setCycleBatches([] { throw std::runtime_error("Cycle failed"); }, {});
     for (int tick = 1; tick <= 6; ++tick) {
-        EXPECT_NO_THROW(form->Timer_PrintingTimer());
+        EXPECT_NO_THROW(form->printingTimerFired());
     }
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].text, QStringLiteral("Cycle failed."));
@@ -120,14 +120,14 @@ TEST_F(MainFormPrintServerTest, HandlerErrorsAreShownWithoutLeavingTheHandler) {
 
 TEST_F(MainFormPrintServerTest, ScreenOnlyOutletDoesNotStart) {
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'ScreenOnly', 1, 'Pass');"));
-    form->btn_StartPrintingServer->click();
+    form->startButton->click();
     EXPECT_EQ(memoMessages(*form).mid(4),
               (QStringList{"Reading Settings Done Successfully",
                            "Printing Options is >Screen Only<, No Need for Print Server!",
                            "Database Disconnected"}));
-    EXPECT_TRUE(form->btn_StartPrintingServer->isEnabled());
-    EXPECT_FALSE(form->btn_StopPrintingServer->isEnabled());
-    EXPECT_FALSE(form->Timer_Printing->isActive());
+    EXPECT_TRUE(form->startButton->isEnabled());
+    EXPECT_FALSE(form->stopButton->isEnabled());
+    EXPECT_FALSE(form->printingTimer->isActive());
 }
 
 // The real FreeTDS driver against a loopback port where nothing listens.
@@ -145,14 +145,15 @@ TEST_F(MainFormPrintServerTest, UnreachableServerIsLoggedAndThePointerRestored) 
                                 QStringLiteral("127.0.0.1,%1").arg(port), QStringLiteral("TILL1")));
     // The pointer while the failure is logged, and after.
     std::optional<Qt::CursorShape> pointerWhileLogging;
-    QObject::connect(form->Memo1, &QPlainTextEdit::textChanged, form->Memo1, [&] {
-        if (form->Memo1->toPlainText().contains(QStringLiteral("Connection Error")) && !pointerWhileLogging) {
+    QObject::connect(form->logView, &QPlainTextEdit::textChanged, form->logView, [&] {
+        if (form->logView->toPlainText().contains(QStringLiteral("Connection Error")) &&
+            !pointerWhileLogging) {
             const QCursor* c = QApplication::overrideCursor();
             pointerWhileLogging = c ? c->shape() : Qt::ArrowCursor;
         }
     });
 
-    form->btn_StartPrintingServer->click();
+    form->startButton->click();
     const QStringList lines = memoMessages(*form);
     ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Trying to Start Printing Server"));
@@ -162,21 +163,21 @@ TEST_F(MainFormPrintServerTest, UnreachableServerIsLoggedAndThePointerRestored) 
     EXPECT_EQ(lines[4], QStringLiteral("Could Not Start Printing Server"));
     EXPECT_EQ(pointerWhileLogging, Qt::BusyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(form->btn_StartPrintingServer->isEnabled());
-    EXPECT_FALSE(form->btn_StopPrintingServer->isEnabled());
-    EXPECT_FALSE(data.ADOConnection1.isOpen());
+    EXPECT_TRUE(form->startButton->isEnabled());
+    EXPECT_FALSE(form->stopButton->isEnabled());
+    EXPECT_FALSE(data.connection.isOpen());
 }
 
 TEST_F(MainFormPrintServerTest, ExitRunsStopFirstEvenWhenStopped) {
     form->show();
-    form->Menu_Exit->trigger();
+    form->exitAction->trigger();
     EXPECT_EQ(memoMessages(*form).mid(1), StopLines);
     EXPECT_FALSE(form->isVisible());
 
     form.emplace(program.path());
-    form->setDataModule(&data);
+    form->setOutletContext(&data);
     form->show();
-    form->btn_Exit->click();
+    form->exitButton->click();
     EXPECT_EQ(memoMessages(*form).mid(1), StopLines);
     EXPECT_FALSE(form->isVisible());
 }
@@ -186,26 +187,27 @@ TEST_F(MainFormPrintServerTest, ExitRunsStopFirstEvenWhenStopped) {
 TEST_F(MainFormPrintServerTest, ExitDuringACycleClosesTheWindowWhenTheCycleEnds) {
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'Kitchen', 0, NULL);"));
     bool visibleInCycle = false;
-    form->printServer().setCycleBatches(
+    form->lifecycle().setCycleBatches(
         [&] {
-            form->btn_ExitClick();
+            form->exitClicked();
             visibleInCycle = form->isVisible();
         },
         {});
     form->show();
-    form->btn_StartPrintingServerClick();
+    form->startClicked();
     for (int tick = 0; tick < 6; ++tick) {
-        form->Timer_PrintingTimer();
+        form->printingTimerFired();
     }
     EXPECT_TRUE(visibleInCycle) << "closed under the running cycle";
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->Timer_Printing->isActive());
+    EXPECT_FALSE(form->printingTimer->isActive());
     EXPECT_TRUE(memoMessages(*form).endsWith(StopLines.last()));
 }
 
 // Printing lets the windows handle events between pages. A menu item chosen then opens its window only
-// when the cycle has ended (its order committed), and a click elsewhere reaches its button then too; Stop
-// is taken at once (its button goes grey) and takes effect when the order in progress has ended.
+// when the cycle has ended (its order committed), once however often it was chosen, and a click elsewhere
+// reaches its button then too; Stop is taken at once (its button goes grey) and takes effect when the
+// order in progress has ended.
 TEST_F(MainFormPrintServerTest, WhatIsChosenDuringACycleTakesEffectWhenTheCycleHasEnded) {
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'Kitchen', 0, NULL);"));
     QPushButton elsewhere(QStringLiteral("Elsewhere"));
@@ -216,14 +218,16 @@ TEST_F(MainFormPrintServerTest, WhatIsChosenDuringACycleTakesEffectWhenTheCycleH
     bool stoppedInCycle = true;
     bool stopTakenInCycle = false;
     bool batchDone = false;
-    form->printServer().setCycleBatches(
+    form->lifecycle().setCycleBatches(
         [&] {
-            form->Menu_About->trigger();
+            for (int chosen = 0; chosen < 3; ++chosen) {
+                form->aboutAction->trigger();
+            }
             QTest::mouseClick(&elsewhere, Qt::LeftButton);
-            QTest::mouseClick(form->btn_StopPrintingServer, Qt::LeftButton);
+            QTest::mouseClick(form->stopButton, Qt::LeftButton);
             clicksInCycle = clicks;
             stoppedInCycle = memoMessages(*form).endsWith(StopLines.last());
-            stopTakenInCycle = !form->btn_StopPrintingServer->isEnabled();
+            stopTakenInCycle = !form->stopButton->isEnabled();
             batchDone = true;
         },
         {});
@@ -231,22 +235,24 @@ TEST_F(MainFormPrintServerTest, WhatIsChosenDuringACycleTakesEffectWhenTheCycleH
     bool openedInCycle = true;
     whenModal<TAboutForm>([&](TAboutForm* about) {
         opened = true;
-        openedInCycle = form->printServer().inCycle() || !batchDone;
+        openedInCycle = form->lifecycle().inCycle() || !batchDone;
         about->reject();
     });
     const ModalWatchdog watchdog;
     form->show();
-    form->btn_StartPrintingServerClick();
+    form->startClicked();
     for (int tick = 0; tick < 6; ++tick) {
-        form->Timer_PrintingTimer();
+        form->printingTimerFired();
     }
     EXPECT_TRUE(batchDone);
     EXPECT_FALSE(opened) << "opened inside the cycle";
     QTRY_VERIFY_WITH_TIMEOUT(opened && clicks == 1, 10000);
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the About window opened again";
     EXPECT_FALSE(openedInCycle);
     EXPECT_EQ(clicksInCycle, 0);
     EXPECT_FALSE(stoppedInCycle) << "Stop took effect under the order in progress";
     EXPECT_TRUE(stopTakenInCycle);
     EXPECT_TRUE(memoMessages(*form).endsWith(StopLines.last()));
-    EXPECT_FALSE(form->Timer_Printing->isActive());
+    EXPECT_FALSE(form->printingTimer->isActive());
 }

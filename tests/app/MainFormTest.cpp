@@ -99,7 +99,7 @@ TEST_F(MainFormWindow, CreationWritesTheFirstLineAndFixesThePaths) {
     const QString folder = dir.path() + QLatin1Char('/');
     EXPECT_EQ(form->server().Report_Path, folder + QStringLiteral("Reports/en/"));
     EXPECT_EQ(form->server().LogFile_Path, folder + QStringLiteral("Logs/"));
-    const QStringList lines = form->Memo1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = form->logView->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - Printing Server Launched")));
     QFile log(dir.filePath(QStringLiteral("Logs/Printing_Server_Log.txt")));
@@ -111,10 +111,10 @@ TEST_F(MainFormWindow, CreationWritesTheFirstLineAndFixesThePaths) {
 TEST_F(MainFormWindow, ExitClosesTheWindow) {
     form->show();
     ASSERT_TRUE(form->isVisible());
-    form->btn_Exit->click();
+    form->exitButton->click();
     EXPECT_FALSE(form->isVisible());
     form->show();
-    form->Menu_Exit->trigger();
+    form->exitAction->trigger();
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -123,7 +123,7 @@ TEST_F(MainFormWindow, ExitClosesTheWindow) {
 TEST(MainFormWithoutLogs, TheLogFolderIsMadeAndTakesTheFirstLine) {
     QTemporaryDir dir;
     TMainForm form(dir.path());
-    const QStringList lines = form.Memo1->toPlainText().split(QLatin1Char('\n'));
+    const QStringList lines = form.logView->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" - Printing Server Launched")));
     QFile log(dir.filePath(QStringLiteral("Logs/Printing_Server_Log.txt")));

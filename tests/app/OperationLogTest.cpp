@@ -1,5 +1,6 @@
 #include "OperationLog.h"
 
+#include "Clock.h"
 #include "FileSizeLimit.h"
 #include "LogTimeStamp.h"
 #include "QtGTestPrinters.h"
@@ -48,7 +49,7 @@ protected:
 
     OperationLog makeLog(const QString& folder) {
         OperationLog log(folder, [this](const QString& line) { memo.appendPlainText(line); });
-        log.setClock([] { return at(15, 25); });
+        Clock::set([] { return at(15, 25); });
         log.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         return log;
     }

@@ -12,7 +12,7 @@
 inline QStringList memoMessages(const TMainForm& form) {
     static const QRegularExpression stamp(QStringLiteral("^\\S+ \\S+ \\S+ - "));
     QStringList out;
-    for (QString line : form.Memo1->toPlainText().split(QLatin1Char('\n'))) {
+    for (QString line : form.logView->toPlainText().split(QLatin1Char('\n'))) {
         out << line.remove(stamp);
     }
     return out;

@@ -41,9 +41,9 @@ TEST_F(PrintedTicketsWindow, AReprintGoesToThePrinterThatTookTheTicket) {
     ASSERT_EQ(printers.count(QStringLiteral("Kitchen")), 1);
 
     TPrintedTicketsForm form(bed.printedTickets());
-    ASSERT_EQ(form.grd_Tickets->rowCount(), 1);
-    EXPECT_EQ(form.grd_Tickets->item(0, 3)->text(), QStringLiteral("Bar (printed on Kitchen)"));
-    ASSERT_EQ(form.cb_Printer->currentIndex(), 0);
+    ASSERT_EQ(form.ticketsGrid->rowCount(), 1);
+    EXPECT_EQ(form.ticketsGrid->item(0, 3)->text(), QStringLiteral("Bar (printed on Kitchen)"));
+    ASSERT_EQ(form.printerChoice->currentIndex(), 0);
     buttonOf(form, "btn_Reprint")->click();
 
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
@@ -63,8 +63,8 @@ TEST_F(PrintedTicketsWindow, ACancelledTicketShowsWhatBecameOfIt) {
     bed.printedTickets().archive().markFate(day[0], QStringLiteral("cancelled on Grill"));
 
     TPrintedTicketsForm form(bed.printedTickets());
-    ASSERT_EQ(form.grd_Tickets->rowCount(), 1);
-    EXPECT_EQ(form.grd_Tickets->item(0, 1)->text(), QStringLiteral("Kitchen - cancelled on Grill"));
+    ASSERT_EQ(form.ticketsGrid->rowCount(), 1);
+    EXPECT_EQ(form.ticketsGrid->item(0, 1)->text(), QStringLiteral("Kitchen - cancelled on Grill"));
 }
 
 // A ticket whose document is gone: the manager is told it is the archive's, and no printer shows failed.
@@ -90,15 +90,15 @@ TEST_F(PrintedTicketsWindow, NewTicketsShowWhileTheWindowIsOpen) {
     bed.queue(bed.order(3, {{burger, 1, {}}}));
     bed.start();
     TPrintedTicketsForm form(bed.printedTickets());
-    ASSERT_EQ(form.grd_Tickets->rowCount(), 1);
-    form.grd_Tickets->selectRow(0);
+    ASSERT_EQ(form.ticketsGrid->rowCount(), 1);
+    form.ticketsGrid->selectRow(0);
     const QString picked = form.selected()->companionFile;
 
     const qint64 next = bed.order(4, {{salad, 1, {}}});
     bed.queue(next);
     bed.cycle();
-    ASSERT_EQ(form.grd_Tickets->rowCount(), 2);
-    EXPECT_EQ(form.grd_Tickets->item(1, 2)->text(), QStringLiteral("#%1 (4)").arg(next));
+    ASSERT_EQ(form.ticketsGrid->rowCount(), 2);
+    EXPECT_EQ(form.ticketsGrid->item(1, 2)->text(), QStringLiteral("#%1 (4)").arg(next));
     ASSERT_NE(form.selected(), nullptr);
     EXPECT_EQ(form.selected()->companionFile, picked);
 
@@ -108,12 +108,12 @@ TEST_F(PrintedTicketsWindow, NewTicketsShowWhileTheWindowIsOpen) {
     other.station = QStringLiteral("Grill");
     other.time = QDateTime::currentDateTime();
     bed.printedTickets().archive().store(other, QByteArray("%PDF-1.4\n%%EOF\n"), QByteArray());
-    EXPECT_EQ(form.grd_Tickets->rowCount(), 2);
+    EXPECT_EQ(form.ticketsGrid->rowCount(), 2);
     QPushButton* refresh = buttonOf(form, "btn_Refresh");
     ASSERT_NE(refresh, nullptr);
     EXPECT_EQ(refresh->text(), QStringLiteral("Refresh"));
     refresh->click();
-    EXPECT_EQ(form.grd_Tickets->rowCount(), 3);
+    EXPECT_EQ(form.ticketsGrid->rowCount(), 3);
     ASSERT_NE(form.selected(), nullptr);
     EXPECT_EQ(form.selected()->companionFile, picked);
 }

@@ -1,10 +1,10 @@
 #include "PrintingService.h"
 
 #include "CapturingMessageService.h"
-#include "DataModule1.h"
 #include "DbErrors.h"
 #include "MainForm.h"
 #include "OperatorLog.h"
+#include "OutletContext.h"
 #include "PrintDispatcher.h"
 #include "PrintServerLifecycle.h"
 #include "ServiceMessageService.h"
@@ -32,11 +32,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Logs")));
         form.emplace(program.path());
-        data.Customer_ID = data.Restaurant_ID = data.Outlet_ID = QStringLiteral("1");
-        data.ConnectionStr = db.connectionString();
-        data.ADOConnection1.setConnectionString(data.ConnectionStr);
-        form->setDataModule(&data);
-        form->Timer_Printing->setInterval(1);
+        data.customerId = data.restaurantId = data.outletId = QStringLiteral("1");
+        data.connectionString = db.connectionString();
+        data.connection.setConnectionString(data.connectionString);
+        form->setOutletContext(&data);
+        form->printingTimer->setInterval(1);
         db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'Kitchen', 0, NULL);"));
         service.emplace(form->server(), 20ms);
     }
@@ -52,7 +52,7 @@ protected:
 
     QTemporaryDir program;
     TestDatabase db;
-    TDataModule1 data;
+    OutletContext data;
     CapturingMessageService boxes;
     std::optional<TMainForm> form;
     std::optional<PrintingService> service;
@@ -65,7 +65,7 @@ protected:
 TEST_F(PrintingServiceTest, AHaltedServerStartsAgainWhenTheDatabaseIsBack) {
     const QString away = db.filePath() + QStringLiteral(".away");
     int cycles = 0;
-    form->printServer().setCycleBatches(
+    form->lifecycle().setCycleBatches(
         [&] {
             ++cycles;
             if (cycles == 1) {
@@ -100,8 +100,8 @@ TEST_F(PrintingServiceTest, AHaltedServerStartsAgainWhenTheDatabaseIsBack) {
     EXPECT_EQ(log.first(), QStringLiteral("Trying to Start Printing Server"));
     EXPECT_EQ(from(QStringLiteral("Timer Enabled. Checking for new orders every >5< seconds")),
               QStringList{"Timer Enabled. Checking for new orders every >5< seconds"} + StopLines);
-    EXPECT_FALSE(form->Timer_Printing->isActive());
-    EXPECT_FALSE(data.ADOConnection1.isOpen());
+    EXPECT_FALSE(form->printingTimer->isActive());
+    EXPECT_FALSE(data.connection.isOpen());
 
     // The log file has the whole story in order.
     QFile file(program.filePath(QStringLiteral("Logs/Printing_Server_Log.txt")));
@@ -134,7 +134,7 @@ TEST_F(PrintingServiceTest, AHaltedServerStartsAgainWhenTheDatabaseIsBack) {
 // once, with the cycle's end.
 TEST_F(PrintingServiceTest, TerminationWaitsForTheWorkInProgressOnly) {
     QStringList calls;
-    form->printServer().setCycleBatches(
+    form->lifecycle().setCycleBatches(
         [&] {
             calls << QStringLiteral("orders");
             service->terminate();
@@ -146,7 +146,7 @@ TEST_F(PrintingServiceTest, TerminationWaitsForTheWorkInProgressOnly) {
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(calls, (QStringList{"orders", "orders done"}));
     EXPECT_EQ(memoMessages(*form).mid(6), StopLines);
-    EXPECT_FALSE(form->Timer_Printing->isActive());
+    EXPECT_FALSE(form->printingTimer->isActive());
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(PrintingServiceTest, StartOutcomes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        form->btn_StopPrintingServerClick();
+        form->stopClicked();
         db.exec(QStringLiteral("DELETE FROM POSGeneralSettings;"));
         if (c.settingsRow) {
             db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, %1);")
@@ -177,15 +177,15 @@ TEST_F(PrintingServiceTest, StartOutcomes) {
     }
 
     // An error while the settings row is read is reported, and Stop leaves nothing open behind it.
-    form->btn_StopPrintingServerClick();
+    form->stopClicked();
     db.exec(QStringLiteral("DROP TABLE POSGeneralSettings;"));
     EXPECT_EQ(service->start(), PrintingService::Outcome::Failed);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("POSGeneralSettings")))
         << boxes.shown[0].text.toStdString();
     EXPECT_EQ(memoMessages(*form).mid(4), StopLines);
-    EXPECT_FALSE(data.ADOConnection1.isOpen());
-    EXPECT_TRUE(form->btn_StartPrintingServer->isEnabled());
+    EXPECT_FALSE(data.connection.isOpen());
+    EXPECT_TRUE(form->startButton->isEnabled());
 }
 
 // Nobody answers a box of the service: it goes to the log, and a question gets the answer that changes

@@ -1,8 +1,8 @@
 #include "AboutForm.h"
 #include "CapturingMessageService.h"
-#include "DataModule1.h"
 #include "FileVersion.h"
 #include "MainForm.h"
+#include "OutletContext.h"
 #include "ProgramFileDate.h"
 #include "QtGTestPrinters.h"
 #include "SplashForm.h"
@@ -29,16 +29,16 @@ QString ownDateLabel() {
 }
 
 void expectIdentity(const ProductLabels& labels) {
-    EXPECT_EQ(labels.lbl_ProductName->text(), QStringLiteral("Veloria Restaurant Management System"));
-    EXPECT_EQ(labels.Label2->text(), QStringLiteral("Printing Server Module"));
-    EXPECT_EQ(labels.Label1->text(), QStringLiteral("On Premises Edition"));
+    EXPECT_EQ(labels.productName->text(), QStringLiteral("Veloria Restaurant Management System"));
+    EXPECT_EQ(labels.moduleName->text(), QStringLiteral("Printing Server Module"));
+    EXPECT_EQ(labels.editionName->text(), QStringLiteral("On Premises Edition"));
     for (QLabel* label :
-         {labels.lbl_ProductName, labels.Label2, labels.Label1, labels.lbl_Version, labels.lbl_LastUpdated}) {
+         {labels.productName, labels.moduleName, labels.editionName, labels.version, labels.lastUpdated}) {
         EXPECT_TRUE(label->font().bold()) << label->objectName().toStdString();
         EXPECT_EQ(label->x(), 16) << label->objectName().toStdString();
     }
-    EXPECT_EQ(labels.lbl_Version->y(), 93);
-    EXPECT_EQ(labels.lbl_LastUpdated->y(), 115);
+    EXPECT_EQ(labels.version->y(), 93);
+    EXPECT_EQ(labels.lastUpdated->y(), 115);
 }
 
 // Runs `inside` on the About window once its modal loop runs, then presses its Close button.
@@ -54,7 +54,7 @@ int openAboutAndClose(const std::function<void()>& open, const std::function<voi
         // The labels are set when the window becomes active, as the window system reports it.
         EXPECT_TRUE(QTest::qWaitFor([about] { return about->isActiveWindow(); }, 5000));
         inside(*about);
-        about->Button1->click();
+        about->closeButton->click();
     });
     open();
     return seen;
@@ -67,16 +67,16 @@ TEST(SplashForm, ShowsTheProductAndTheProgramFile) {
     TSplashForm splash;
     EXPECT_TRUE(messages.shown.empty());
     expectIdentity(splash.labels);
-    EXPECT_EQ(splash.labels.lbl_Version->text(), QStringLiteral("Version ") + ownFileVersionText());
-    EXPECT_EQ(splash.labels.lbl_Version->text(), QStringLiteral("Version " VELORIA_EXPECTED_FILE_VERSION));
-    EXPECT_EQ(splash.labels.lbl_LastUpdated->text(), ownDateLabel());
+    EXPECT_EQ(splash.labels.version->text(), QStringLiteral("Version ") + ownFileVersionText());
+    EXPECT_EQ(splash.labels.version->text(), QStringLiteral("Version " VELORIA_EXPECTED_FILE_VERSION));
+    EXPECT_EQ(splash.labels.lastUpdated->text(), ownDateLabel());
     EXPECT_EQ(splash.size(), QSize(538, 199));
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(splash.Image1->size(), QSize(80, 80));
-    EXPECT_EQ(splash.Image1->pixmap().size(), QSize(80, 80));
-    EXPECT_TRUE(splash.Image1->pixmap().hasAlphaChannel());
-    EXPECT_EQ(splash.ProgressBar1->size(), QSize(80, 17));
-    EXPECT_EQ(splash.ProgressBar1->maximum(), 100);
+    EXPECT_EQ(splash.picture->size(), QSize(80, 80));
+    EXPECT_EQ(splash.picture->pixmap().size(), QSize(80, 80));
+    EXPECT_TRUE(splash.picture->pixmap().hasAlphaChannel());
+    EXPECT_EQ(splash.loadProgress->size(), QSize(80, 17));
+    EXPECT_EQ(splash.loadProgress->maximum(), 100);
 }
 
 TEST(AboutForm, OpensFromHelpAboutAndClosesWithClose) {
@@ -86,20 +86,20 @@ TEST(AboutForm, OpensFromHelpAboutAndClosesWithClose) {
     int result = -1;
     const int opened = openAboutAndClose(
         [&] {
-            mainForm.Menu_AboutClick();
+            mainForm.aboutChosen();
             result = 0;
         },
         [&](TAboutForm& about) {
             EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
             EXPECT_EQ(about.size(), QSize(583, 282));
             expectIdentity(about.labels);
-            EXPECT_EQ(about.labels.lbl_Version->text(), QStringLiteral("Version ") + ownFileVersionText());
-            EXPECT_EQ(about.labels.lbl_LastUpdated->text(), ownDateLabel());
-            EXPECT_EQ(about.ProgramIcon->pixmap().size(), QSize(80, 80));
-            EXPECT_EQ(about.Button1->text(), QStringLiteral("Close"));
-            EXPECT_TRUE(about.Memo1->isReadOnly());
-            EXPECT_FALSE(about.Memo1->toPlainText().isEmpty());
-            EXPECT_EQ(about.Memo1->geometry(), QRect(16, 181, 433, 76));
+            EXPECT_EQ(about.labels.version->text(), QStringLiteral("Version ") + ownFileVersionText());
+            EXPECT_EQ(about.labels.lastUpdated->text(), ownDateLabel());
+            EXPECT_EQ(about.programIcon->pixmap().size(), QSize(80, 80));
+            EXPECT_EQ(about.closeButton->text(), QStringLiteral("Close"));
+            EXPECT_TRUE(about.creditsView->isReadOnly());
+            EXPECT_FALSE(about.creditsView->toPlainText().isEmpty());
+            EXPECT_EQ(about.creditsView->geometry(), QRect(16, 181, 433, 76));
         });
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(result, 0) << "Menu_AboutClick returned";
@@ -108,7 +108,7 @@ TEST(AboutForm, OpensFromHelpAboutAndClosesWithClose) {
 
     // A new window every time.
     int closeResult = -1;
-    openAboutAndClose([&] { mainForm.Menu_AboutClick(); },
+    openAboutAndClose([&] { mainForm.aboutChosen(); },
                       [&](TAboutForm& about) {
                           QObject::connect(&about, &QDialog::finished, [&](int code) { closeResult = code; });
                       });
@@ -141,11 +141,11 @@ TEST(SplashAndAbout, LabelFailuresGoToTheStandardErrorBoxAndKeepTheInitialCaptio
             EXPECT_EQ(box.icon, MessageIcon::Error);
             EXPECT_EQ(box.buttons, MbOk);
             EXPECT_TRUE(box.text.contains(QString::fromLatin1(c.reason))) << box.text.toStdString();
-            EXPECT_EQ(labels.lbl_Version->text(), InitialVersion) << c.what;
+            EXPECT_EQ(labels.version->text(), InitialVersion) << c.what;
             if (c.dateSet) {
-                EXPECT_TRUE(labels.lbl_LastUpdated->text().startsWith(QStringLiteral("Last updated on ")));
+                EXPECT_TRUE(labels.lastUpdated->text().startsWith(QStringLiteral("Last updated on ")));
             } else {
-                EXPECT_EQ(labels.lbl_LastUpdated->text(), InitialDate) << c.what;
+                EXPECT_EQ(labels.lastUpdated->text(), InitialDate) << c.what;
             }
         };
         {
@@ -187,8 +187,8 @@ TEST(StartUp, SplashAdvancesAroundTheMainWindowAndTheDataModule) {
     };
     RunningProgram program = startUp([&](TSplashForm& splash) {
         EXPECT_TRUE(splash.isVisible());
-        EXPECT_EQ(splash.labels.lbl_Version->text(), QStringLiteral("Version ") + ownFileVersionText());
-        QObject::connect(splash.ProgressBar1, &QProgressBar::valueChanged, [&, bar = &splash](int value) {
+        EXPECT_EQ(splash.labels.version->text(), QStringLiteral("Version ") + ownFileVersionText());
+        QObject::connect(splash.loadProgress, &QProgressBar::valueChanged, [&, bar = &splash](int value) {
             steps.push_back({value, mainWindowExists(), bar->isVisible()});
         });
     });
@@ -202,7 +202,7 @@ TEST(StartUp, SplashAdvancesAroundTheMainWindowAndTheDataModule) {
         EXPECT_TRUE(s.splashVisible);
     }
     ASSERT_NE(program.mainForm, nullptr);
-    ASSERT_NE(program.dataModule, nullptr);
+    ASSERT_NE(program.outletContext, nullptr);
     EXPECT_FALSE(program.mainForm->isVisible()) << "the message loop shows the main window";
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_EQ(qobject_cast<TSplashForm*>(w), nullptr) << "the splash window is destroyed before the loop";

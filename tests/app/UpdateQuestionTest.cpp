@@ -1,7 +1,7 @@
 #include "CapturingMessageService.h"
 #include "CapturingUrlOpener.h"
-#include "DataModule1.h"
 #include "MainForm.h"
+#include "OutletContext.h"
 #include "QtGTestPrinters.h"
 #include "SoapTestServer.h"
 
@@ -22,25 +22,26 @@ class UpdateQuestion : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Logs")));
-        module.UpdateService.serviceUrl = server.url().toString();
-        module.UpdateService.downloadsUrl = DownloadsPage;
+        module.updateService.serviceUrl = server.url().toString();
+        module.updateService.downloadsUrl = DownloadsPage;
         form = std::make_unique<TMainForm>(folder.path());
-        form->setDataModule(&module);
+        form->setOutletContext(&module);
     }
 
-    // Shows the main window and lets its FormShow run to the end.
+    // Shows the main window and lets its askForUpdate run to the end.
     void showMainWindow() {
         const size_t requests = server.requests.size();
         const size_t boxes = messages.shown.size();
         form->show();
-        // FormShow waits for the answer inside its own loop, so once either is seen it has run to the end.
+        // askForUpdate waits for the answer inside its own loop, so once either is seen it has run to the
+        // end.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return server.requests.size() > requests || messages.shown.size() > boxes; }, 10000));
     }
 
     void expectStillRunning() {
         EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(form->btn_StartPrintingServer->isEnabled());
+        EXPECT_TRUE(form->startButton->isEnabled());
         EXPECT_TRUE(opener.opened.empty());
     }
 
@@ -48,7 +49,7 @@ protected:
     CapturingUrlOpener opener;
     SoapTestServer server;
     QTemporaryDir folder;
-    TDataModule1 module;
+    OutletContext module;
     std::unique_ptr<TMainForm> form;
 };
 
@@ -88,7 +89,7 @@ TEST_F(UpdateQuestion, OkOpensTheDownloadsPageAndEndsWithoutStop) {
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened.front(), QUrl(DownloadsPage));
     EXPECT_FALSE(form->isVisible()) << "the main window is closed";
-    const QString log = form->Memo1->toPlainText();
+    const QString log = form->logView->toPlainText();
     EXPECT_TRUE(log.endsWith(QStringLiteral(" - Printing Server Launched"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Stop"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Disconnect"))) << log.toStdString();
@@ -97,7 +98,7 @@ TEST_F(UpdateQuestion, OkOpensTheDownloadsPageAndEndsWithoutStop) {
 TEST_F(UpdateQuestion, ServiceDownShowsTheStandardErrorBoxAndTheWindowStaysUsable) {
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    module.UpdateService.serviceUrl =
+    module.updateService.serviceUrl =
         QStringLiteral("http://127.0.0.1:%1/AppService.asmx").arg(probe.serverPort());
     probe.close();
     showMainWindow();
@@ -108,7 +109,7 @@ TEST_F(UpdateQuestion, ServiceDownShowsTheStandardErrorBoxAndTheWindowStaysUsabl
     EXPECT_EQ(box.buttons, MbOk);
     EXPECT_TRUE(box.text.contains(QStringLiteral("cannot be reached"))) << box.text.toStdString();
     expectStillRunning();
-    form->Menu_ExitClick(); // the window still answers its own commands
+    form->exitChosen(); // the window still answers its own commands
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -125,7 +126,7 @@ TEST_F(UpdateQuestion, DownloadsPageThatCannotBeOpenedKeepsTheProgramRunning) {
 }
 
 TEST_F(UpdateQuestion, NoServiceAddressAsksNothing) {
-    module.UpdateService.serviceUrl.clear();
+    module.updateService.serviceUrl.clear();
     form->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests.empty());

@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const TSplashForm splash;
     QTextStream out(stdout);
-    out << splash.labels.lbl_Version->text() << '\n' << splash.labels.lbl_LastUpdated->text() << '\n';
+    out << splash.labels.version->text() << '\n' << splash.labels.lastUpdated->text() << '\n';
     return 0;
 }

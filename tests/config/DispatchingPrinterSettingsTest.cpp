@@ -123,7 +123,7 @@ protected:
 
     // Opens the window as the program does: shown and made the active window, which loads it.
     std::unique_ptr<TDispatchingPrinterSettingsForm> open() {
-        auto form = std::make_unique<TDispatchingPrinterSettingsForm>(dataModule);
+        auto form = std::make_unique<TDispatchingPrinterSettingsForm>(outletContext);
         form->show();
         activate(*form);
         return form;
@@ -142,8 +142,8 @@ protected:
     }
     static QStringList gridRows(const TDispatchingPrinterSettingsForm& form) {
         QStringList lines;
-        for (int r = 0; r < form.DBGrid1->model()->rowCount(); ++r) {
-            lines.append(form.DBGrid1->model()->index(r, 0).data().toString());
+        for (int r = 0; r < form.stationsGrid->model()->rowCount(); ++r) {
+            lines.append(form.stationsGrid->model()->index(r, 0).data().toString());
         }
         return lines;
     }
@@ -164,10 +164,10 @@ protected:
     };
     static void answerChooser(Choice& choice, int pick, int result = ModalResult::Ok) {
         whenModal<TChooseStationForm>([&choice, pick, result](TChooseStationForm* dialog) {
-            choice.listed = items(*dialog->cb_Stations);
-            choice.selectedOnOpening = dialog->cb_Stations->currentIndex();
-            dialog->cb_Stations->setCurrentIndex(pick);
-            (result == ModalResult::Ok ? dialog->btn_AppSettings : dialog->btn_Cancel)->click();
+            choice.listed = items(*dialog->stationChoice);
+            choice.selectedOnOpening = dialog->stationChoice->currentIndex();
+            dialog->stationChoice->setCurrentIndex(pick);
+            (result == ModalResult::Ok ? dialog->confirmButton : dialog->cancelButton)->click();
             choice.answered = true;
         });
     }
@@ -199,12 +199,12 @@ TEST_F(DispatchingSettings, ShowsTheStoredPrinterIgnoringCaseAndSavesTheInstalle
         messages.shown.clear();
         settingsRow(QString::fromLatin1(c.use), QString::fromLatin1(c.stored));
         auto form = open();
-        EXPECT_EQ(items(*form->cb_Packaging_Printer_Name), QStringList({"Kitchen", "Grill", "Packaging"}))
+        EXPECT_EQ(items(*form->packagingPrinterChoice), QStringList({"Kitchen", "Grill", "Packaging"}))
             << "in the spooler's order";
-        EXPECT_EQ(form->chk_Use_Packaging_Printer->isChecked(), c.ticked);
-        EXPECT_EQ(form->cb_Packaging_Printer_Name->currentText(), QString::fromLatin1(c.selected));
-        EXPECT_EQ(form->cb_Packaging_Printer_Name->currentIndex() >= 0, *c.selected != '\0');
-        form->btn_AppSettings->click();
+        EXPECT_EQ(form->usePackagingPrinter->isChecked(), c.ticked);
+        EXPECT_EQ(form->packagingPrinterChoice->currentText(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(form->packagingPrinterChoice->currentIndex() >= 0, *c.selected != '\0');
+        form->confirmButton->click();
         EXPECT_EQ(shownTexts(), QStringList({Saved}));
         EXPECT_EQ(storedSettings(), QStringList({QString::fromLatin1(c.saved)}));
     }
@@ -212,11 +212,11 @@ TEST_F(DispatchingSettings, ShowsTheStoredPrinterIgnoringCaseAndSavesTheInstalle
 
 TEST_F(DispatchingSettings, WithoutASettingsRowSaveStoresNothingAndSaysSaved) {
     auto form = open();
-    EXPECT_FALSE(form->chk_Use_Packaging_Printer->isChecked());
-    EXPECT_EQ(form->cb_Packaging_Printer_Name->currentIndex(), -1);
-    form->chk_Use_Packaging_Printer->setChecked(true);
-    form->cb_Packaging_Printer_Name->setCurrentIndex(0);
-    form->btn_AppSettings->click();
+    EXPECT_FALSE(form->usePackagingPrinter->isChecked());
+    EXPECT_EQ(form->packagingPrinterChoice->currentIndex(), -1);
+    form->usePackagingPrinter->setChecked(true);
+    form->packagingPrinterChoice->setCurrentIndex(0);
+    form->confirmButton->click();
     EXPECT_EQ(shownTexts(), QStringList({Saved}));
     EXPECT_TRUE(storedSettings().isEmpty());
 }
@@ -231,7 +231,7 @@ TEST_F(DispatchingSettings, AddOffersTheActiveStationsAndIncludesTheChosenOneEve
         SCOPED_TRACE(time);
         Choice choice;
         answerChooser(choice, 1);
-        form->btn_Add->click();
+        form->addStationButton->click();
         ASSERT_TRUE(choice.answered);
         EXPECT_EQ(choice.listed, QStringList({"Grill", "Kitchen"}));
         EXPECT_EQ(choice.selectedOnOpening, 0);
@@ -239,9 +239,9 @@ TEST_F(DispatchingSettings, AddOffersTheActiveStationsAndIncludesTheChosenOneEve
     EXPECT_EQ(shownTexts(), QStringList({"Station Added Successfully!", "Station Added Successfully!"}));
     EXPECT_EQ(includedRows(), QStringList({"1|2|3|Bar", "1|2|3|Kitchen", "1|2|3|Kitchen"}));
     EXPECT_EQ(gridRows(*form), QStringList({"Bar", "Kitchen", "Kitchen"}));
-    EXPECT_EQ(form->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(),
+    EXPECT_EQ(form->stationsGrid->model()->headerData(0, Qt::Horizontal).toString(),
               QStringLiteral("Station Name"));
-    EXPECT_EQ(form->DBGrid1->columnWidth(0), 211);
+    EXPECT_EQ(form->stationsGrid->columnWidth(0), 211);
 }
 
 TEST_F(DispatchingSettings, AddWithNothingChosenOrClosedIncludesNothing) {
@@ -249,7 +249,7 @@ TEST_F(DispatchingSettings, AddWithNothingChosenOrClosedIncludesNothing) {
     auto form = open();
     Choice choice;
     answerChooser(choice, -1);
-    form->btn_Add->click();
+    form->addStationButton->click();
     ASSERT_TRUE(choice.answered);
     EXPECT_TRUE(choice.listed.isEmpty());
     EXPECT_EQ(choice.selectedOnOpening, -1);
@@ -258,7 +258,7 @@ TEST_F(DispatchingSettings, AddWithNothingChosenOrClosedIncludesNothing) {
     stations(QStringLiteral("(1, 2, 3, 'Grill', 1)"));
     Choice closed;
     answerChooser(closed, 0, ModalResult::Cancel);
-    form->btn_Add->click();
+    form->addStationButton->click();
     ASSERT_TRUE(closed.answered);
     EXPECT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(includedRows().isEmpty());
@@ -268,15 +268,15 @@ TEST_F(DispatchingSettings, RemoveDropsTheSelectedStationAndAnEmptyListDoesNothi
     included({QStringLiteral("Kitchen"), QStringLiteral("Grill")});
     auto form = open();
     ASSERT_EQ(gridRows(*form), QStringList({"Grill", "Kitchen"}));
-    form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(1, 0));
-    form->btn_Remove->click();
+    form->stationsGrid->setCurrentIndex(form->stationsGrid->model()->index(1, 0));
+    form->removeButton->click();
     EXPECT_EQ(shownTexts(), QStringList({"Station Removed Successfully!"}));
     EXPECT_EQ(includedRows(), QStringList({"1|2|3|Grill"}));
     EXPECT_EQ(gridRows(*form), QStringList({"Grill"}));
 
-    form->btn_Remove->click();
+    form->removeButton->click();
     ASSERT_TRUE(gridRows(*form).isEmpty());
-    form->btn_Remove->click();
+    form->removeButton->click();
     EXPECT_EQ(shownTexts().size(), 2) << "nothing to remove: nothing shown";
 }
 
@@ -287,11 +287,11 @@ TEST_F(DispatchingSettings, AFailedStoreIsShownWithTheDatabasesWords) {
     auto form = open();
     Choice choice;
     answerChooser(choice, 0);
-    form->btn_Add->click();
+    form->addStationButton->click();
     ASSERT_TRUE(choice.answered);
     EXPECT_EQ(shownTexts(), QStringList({"Something went wrong!\r\npackaging list is locked"}));
     EXPECT_EQ(messages.shown.front().icon, MessageIcon::None);
-    EXPECT_FALSE(dataModule.ADOConnection1.inTransaction());
+    EXPECT_FALSE(outletContext.connection.inTransaction());
     EXPECT_TRUE(includedRows().isEmpty());
 }
 
@@ -301,20 +301,20 @@ TEST_F(DispatchingSettings, ASaveDuringAPrintCyclesUnitLeavesThatUnitAlone) {
     // A print cycle has begun its unit and marked a line; its message box lets the user press Save.
     db.exec(QStringLiteral("INSERT INTO ReadyToPrint (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID) "
                            "VALUES (1, 2, 3, 7)"));
-    dataModule.ADOConnection1.beginTrans();
-    DbCommand printed(StatementId::ReadyToPrint_DeletePrinted, &dataModule.ADOConnection1);
+    outletContext.connection.beginTrans();
+    DbCommand printed(StatementId::ReadyToPrint_DeletePrinted, &outletContext.connection);
     printed.setParameter(QStringLiteral("Customer_ID"), 1);
     printed.setParameter(QStringLiteral("Restaurant_ID"), 2);
     printed.setParameter(QStringLiteral("Outlet_ID"), 3);
     printed.setParameter(QStringLiteral("RTP_ID"), 1);
     printed.execute();
 
-    form->btn_AppSettings->click();
+    form->confirmButton->click();
     EXPECT_EQ(shownTexts(),
               QStringList(
                   {"Something went wrong!\r\nA transaction is already open; transactions cannot be nested"}));
-    ASSERT_TRUE(dataModule.ADOConnection1.inTransaction()) << "the cycle's unit is still open";
-    dataModule.ADOConnection1.commitTrans();
+    ASSERT_TRUE(outletContext.connection.inTransaction()) << "the cycle's unit is still open";
+    outletContext.connection.commitTrans();
     EXPECT_TRUE(rows(QStringLiteral("SELECT RTP_ID FROM ReadyToPrint")).isEmpty()) << "and its work kept";
 }
 
@@ -324,8 +324,8 @@ TEST_F(DispatchingSettings, EveryActivationAfterAnotherWindowLoadsAgain) {
     ActivatingMessageService boxes;
     auto form = open();
     // Unsaved changes, and a printer installed and another removed meanwhile.
-    form->chk_Use_Packaging_Printer->setChecked(true);
-    form->cb_Packaging_Printer_Name->setCurrentIndex(2);
+    form->usePackagingPrinter->setChecked(true);
+    form->packagingPrinterChoice->setCurrentIndex(2);
     spooler->setPrinters({QStringLiteral("Grill"), QStringLiteral("Pass")});
 
     // Coming back from another program is no reason to discard them.
@@ -333,18 +333,18 @@ TEST_F(DispatchingSettings, EveryActivationAfterAnotherWindowLoadsAgain) {
     ASSERT_FALSE(form->isActiveWindow());
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(form->isActiveWindow());
-    EXPECT_TRUE(form->chk_Use_Packaging_Printer->isChecked());
-    EXPECT_EQ(form->cb_Packaging_Printer_Name->currentText(), QStringLiteral("Packaging"));
+    EXPECT_TRUE(form->usePackagingPrinter->isChecked());
+    EXPECT_EQ(form->packagingPrinterChoice->currentText(), QStringLiteral("Packaging"));
 
     // The choose-station dialog and the message box over the window: the stored values come back.
     Choice choice;
     answerChooser(choice, 0);
-    form->btn_Add->click();
+    form->addStationButton->click();
     ASSERT_TRUE(choice.answered);
     EXPECT_EQ(boxes.texts, QStringList({"Station Added Successfully!"}));
-    EXPECT_FALSE(form->chk_Use_Packaging_Printer->isChecked());
-    EXPECT_EQ(items(*form->cb_Packaging_Printer_Name), QStringList({"Grill", "Pass"}));
-    EXPECT_EQ(form->cb_Packaging_Printer_Name->currentText(), QStringLiteral("Grill"));
+    EXPECT_FALSE(form->usePackagingPrinter->isChecked());
+    EXPECT_EQ(items(*form->packagingPrinterChoice), QStringList({"Grill", "Pass"}));
+    EXPECT_EQ(form->packagingPrinterChoice->currentText(), QStringLiteral("Grill"));
     EXPECT_EQ(gridRows(*form), QStringList({"Kitchen"}));
 }
 

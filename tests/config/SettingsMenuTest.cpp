@@ -17,7 +17,7 @@ TEST_F(SettingsMenu, EachItemOpensANewModalWindowOverTheMainWindowAndDestroysItO
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Logs")));
     TMainForm main(dir.path());
-    main.setDataModule(&dataModule);
+    main.setOutletContext(&outletContext);
     // The print server's timer goes on while a settings window is open.
     main.Timer_Printing->start();
     struct Item {

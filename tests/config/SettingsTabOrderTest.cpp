@@ -43,13 +43,13 @@ TEST_F(SettingsTabOrder, FollowsTheWindowsDesign) {
         const char* focusFirst;
     };
     Case cases[] = {
-        {std::make_unique<TStationsMgtForm>(dataModule),
+        {std::make_unique<TStationsMgtForm>(outletContext),
          {"btn_Add", "btn_Modify", "btn_Close", "btn_TestPrint", "DBGrid1"},
          "btn_Add"},
         {std::make_unique<TStationsDetailsForm>(),
          {"btn_Cancel", "btn_Confirm", "edt_Printer_Name", "chk_isActive"},
          "btn_Cancel"},
-        {std::make_unique<TDispatchingPrinterSettingsForm>(dataModule),
+        {std::make_unique<TDispatchingPrinterSettingsForm>(outletContext),
          {"btn_Cancel", "btn_AppSettings", "cb_Packaging_Printer_Name", "chk_Use_Packaging_Printer",
           "DBGrid1", "btn_Add", "btn_Remove"},
          "btn_Cancel"},

@@ -4,15 +4,15 @@
 #include <QSqlRecord>
 
 SettingsWindowsFixture::SettingsWindowsFixture() {
-    dataModule.ConnectionStr = db.connectionString();
-    dataModule.ADOConnection1.setConnectionString(db.connectionString());
-    dataModule.Customer_ID = QStringLiteral("1");
-    dataModule.Restaurant_ID = QStringLiteral("2");
-    dataModule.Outlet_ID = QStringLiteral("3");
+    outletContext.connectionString = db.connectionString();
+    outletContext.connection.setConnectionString(db.connectionString());
+    outletContext.customerId = QStringLiteral("1");
+    outletContext.restaurantId = QStringLiteral("2");
+    outletContext.outletId = QStringLiteral("3");
 }
 
 void SettingsWindowsFixture::TearDown() {
-    EXPECT_FALSE(dataModule.ADOConnection1.inTransaction()) << "a transaction was left open";
+    EXPECT_FALSE(outletContext.connection.inTransaction()) << "a transaction was left open";
 }
 
 QStringList SettingsWindowsFixture::shownTexts() const {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CapturingMessageService.h"
-#include "DataModule1.h"
 #include "ModalDriver.h"
+#include "OutletContext.h"
 #include "TestDatabase.h"
 
 #include <QStringList>
@@ -22,7 +22,7 @@ protected:
     QStringList rows(const QString& sql);
 
     TestDatabase db;
-    TDataModule1 dataModule;
+    OutletContext outletContext;
     CapturingMessageService messages;
     ModalWatchdog watchdog;
 

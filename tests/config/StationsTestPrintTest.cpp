@@ -45,7 +45,7 @@ TEST_F(StationsTestPrint, ThePreviewShowsTheTestReceiptWhichPrintsOnThePrinterCh
     db.exec(
         QStringLiteral("INSERT INTO KitchenStations (Customer_ID, Restaurant_ID, Outlet_ID, Station_Name, "
                        "isActive) VALUES (1, 2, 3, 'Nowhere', 1)"));
-    TStationsMgtForm form(dataModule);
+    TStationsMgtForm form(outletContext);
     const int before = jobCount("Grill");
     bool printed = false;
     whenModal<QDialog>(
@@ -66,7 +66,7 @@ TEST_F(StationsTestPrint, ThePreviewShowsTheTestReceiptWhichPrintsOnThePrinterCh
             child<QToolButton>(preview, "btn_Print")->click();
             child<QToolButton>(preview, "btn_Close")->click();
         });
-    form.btn_TestPrint->click();
+    form.testPrintButton->click();
     ASSERT_TRUE(printed);
     EXPECT_TRUE(form.rep_Test->FileName().endsWith(QStringLiteral("/Reports/en/rep_TestReceipt_80.xml")))
         << form.rep_Test->FileName().toStdString();

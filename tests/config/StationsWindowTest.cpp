@@ -28,7 +28,7 @@ protected:
     // The grid's rows as "name|active" lines, and its current row's name.
     static QStringList gridRows(const TStationsMgtForm& form) {
         QStringList lines;
-        const QAbstractItemModel* model = form.DBGrid1->model();
+        const QAbstractItemModel* model = form.stationsGrid->model();
         for (int r = 0; r < model->rowCount(); ++r) {
             lines.append(model->index(r, 0).data().toString() + QLatin1Char('|') +
                          model->index(r, 1).data().toString());
@@ -36,9 +36,9 @@ protected:
         return lines;
     }
     static QString currentName(const TStationsMgtForm& form) {
-        const int row = form.DBGrid1->currentIndex().row();
+        const int row = form.stationsGrid->currentIndex().row();
         EXPECT_EQ(row, form.PrintersQ->recNo()) << "the grid's row is the query's";
-        return form.DBGrid1->model()->index(row, 0).data().toString();
+        return form.stationsGrid->model()->index(row, 0).data().toString();
     }
 
     // Answers the next station details dialog: types `typed`, sets the check box, presses Confirm.
@@ -51,12 +51,12 @@ protected:
     };
     static void confirmDetails(Answer& answer, const QString& typed, bool active) {
         whenModal<TStationsDetailsForm>([&answer, typed, active](TStationsDetailsForm* dialog) {
-            answer.shownName = dialog->edt_Printer_Name->text();
-            answer.shownActive = dialog->chk_isActive->isChecked();
-            dialog->edt_Printer_Name->setText(typed);
-            dialog->chk_isActive->setChecked(active);
-            dialog->btn_Confirm->click();
-            answer.afterConfirm = dialog->edt_Printer_Name->text();
+            answer.shownName = dialog->printerNameEdit->text();
+            answer.shownActive = dialog->activeCheck->isChecked();
+            dialog->printerNameEdit->setText(typed);
+            dialog->activeCheck->setChecked(active);
+            dialog->confirmButton->click();
+            answer.afterConfirm = dialog->printerNameEdit->text();
             answer.answered = true;
         });
     }
@@ -65,26 +65,26 @@ protected:
 TEST_F(StationsWindow, ShowsTheOutletsStationsByNameAndConnectsOnItsOwn) {
     addStations({QStringLiteral("Kitchen"), QStringLiteral("Bar"), QStringLiteral("Grill")});
     addStations({QStringLiteral("Other Outlet")}, QStringLiteral("4"));
-    ASSERT_FALSE(dataModule.ADOConnection1.isOpen());
+    ASSERT_FALSE(outletContext.connection.isOpen());
     {
-        TStationsMgtForm form(dataModule);
+        TStationsMgtForm form(outletContext);
         EXPECT_EQ(gridRows(form), QStringList({"Bar|No", "Grill|Yes", "Kitchen|Yes"}));
         EXPECT_EQ(currentName(form), QStringLiteral("Bar"));
-        const QAbstractItemModel* model = form.DBGrid1->model();
+        const QAbstractItemModel* model = form.stationsGrid->model();
         EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(),
                   QStringLiteral("Kitchen Station / Printer Name"));
         EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Active"));
         EXPECT_EQ(model->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
-        EXPECT_EQ(form.DBGrid1->columnWidth(0), 326);
-        EXPECT_EQ(form.DBGrid1->columnWidth(1), 56);
-        EXPECT_EQ(form.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
-        EXPECT_FALSE(form.DBGrid1->horizontalHeader()->sectionsClickable());
+        EXPECT_EQ(form.stationsGrid->columnWidth(0), 326);
+        EXPECT_EQ(form.stationsGrid->columnWidth(1), 56);
+        EXPECT_EQ(form.stationsGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_FALSE(form.stationsGrid->horizontalHeader()->sectionsClickable());
 
         // Choosing a row in the grid makes it the query's current row.
-        form.DBGrid1->setCurrentIndex(model->index(2, 1));
+        form.stationsGrid->setCurrentIndex(model->index(2, 1));
         EXPECT_EQ(form.PrintersQ->asString(QStringLiteral("Station_Name")), QStringLiteral("Kitchen"));
     }
-    EXPECT_TRUE(dataModule.ADOConnection1.isOpen()) << "the connection stays open after the window";
+    EXPECT_TRUE(outletContext.connection.isOpen()) << "the connection stays open after the window";
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -131,10 +131,10 @@ TEST_F(StationsWindow, AddNewStoresTheStationAndMakesExactlyItCurrent) {
             db.scalar(QStringLiteral(
                           "SELECT MIN(Station_ID) FROM KitchenStations WHERE Station_Name = 'Kitchen'"))
                 .toLongLong();
-        TStationsMgtForm form(dataModule);
+        TStationsMgtForm form(outletContext);
         Answer answer;
         confirmDetails(answer, QString::fromLatin1(c.typed), c.active);
-        form.btn_Add->click();
+        form.addStationButton->click();
         ASSERT_TRUE(answer.answered);
         EXPECT_EQ(answer.shownName, QString()) << "a new station starts empty";
         EXPECT_TRUE(answer.shownActive) << "and active";
@@ -161,30 +161,30 @@ TEST_F(StationsWindow, AddNewStoresTheStationAndMakesExactlyItCurrent) {
 
 TEST_F(StationsWindow, ABlankNameIsRefusedAndClosingTheDialogStoresNothing) {
     addStations({QStringLiteral("Grill")});
-    TStationsMgtForm form(dataModule);
+    TStationsMgtForm form(outletContext);
     bool checked = false;
     whenModal<TStationsDetailsForm>([&](TStationsDetailsForm* dialog) {
-        EXPECT_EQ(QApplication::focusWidget(), dialog->btn_Cancel) << "Close has the focus on opening";
-        dialog->edt_Printer_Name->setText(QStringLiteral("  \t  "));
-        dialog->btn_Confirm->click();
+        EXPECT_EQ(QApplication::focusWidget(), dialog->cancelButton) << "Close has the focus on opening";
+        dialog->printerNameEdit->setText(QStringLiteral("  \t  "));
+        dialog->confirmButton->click();
         EXPECT_EQ(shownTexts(), QStringList({"Please Provide Station / Printer Name"}));
-        EXPECT_EQ(dialog->edt_Printer_Name->text(), QString()) << "emptied";
+        EXPECT_EQ(dialog->printerNameEdit->text(), QString()) << "emptied";
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
-        dialog->btn_Cancel->click();
+        dialog->cancelButton->click();
         EXPECT_EQ(dialog->result(), ModalResult::Cancel);
         checked = true;
     });
-    form.btn_Add->click();
+    form.addStationButton->click();
     ASSERT_TRUE(checked);
     EXPECT_EQ(rows(QStringLiteral("SELECT Station_Name FROM KitchenStations")), QStringList({"Grill"}));
     EXPECT_EQ(shownTexts().size(), 1);
 
     // The same for Modify: the close box changes nothing.
     whenModal<TStationsDetailsForm>([](TStationsDetailsForm* dialog) {
-        dialog->edt_Printer_Name->setText(QStringLiteral("Changed"));
+        dialog->printerNameEdit->setText(QStringLiteral("Changed"));
         dialog->close();
     });
-    form.btn_Modify->click();
+    form.modifyButton->click();
     EXPECT_EQ(rows(QStringLiteral("SELECT Station_Name, isActive FROM KitchenStations")),
               QStringList({"Grill|1"}));
     EXPECT_EQ(shownTexts().size(), 1);
@@ -192,13 +192,13 @@ TEST_F(StationsWindow, ABlankNameIsRefusedAndClosingTheDialogStoresNothing) {
 
 TEST_F(StationsWindow, ModifyChangesTheSelectedStationWhichStaysCurrent) {
     addStations({QStringLiteral("Bar"), QStringLiteral("Grill"), QStringLiteral("Kitchen")});
-    TStationsMgtForm form(dataModule);
-    form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(1, 0));
+    TStationsMgtForm form(outletContext);
+    form.stationsGrid->setCurrentIndex(form.stationsGrid->model()->index(1, 0));
     const qint64 grillId = form.PrintersQ->asLargeInt(QStringLiteral("Station_ID"));
     Answer answer;
     // Renamed to sort last and made inactive.
     confirmDetails(answer, QStringLiteral(" Zeta "), false);
-    form.btn_Modify->click();
+    form.modifyButton->click();
     ASSERT_TRUE(answer.answered);
     EXPECT_EQ(answer.shownName, QStringLiteral("Grill"));
     EXPECT_TRUE(answer.shownActive);
@@ -216,16 +216,16 @@ TEST_F(StationsWindow, AFailedStoreIsRolledBackAndShownAfterTheFixedText) {
     addStations({QStringLiteral("Grill")});
     // Station names unique, as a server may have them.
     db.exec(QStringLiteral("CREATE UNIQUE INDEX StationNames ON KitchenStations (Station_Name)"));
-    TStationsMgtForm form(dataModule);
+    TStationsMgtForm form(outletContext);
     struct Case {
         const char* why;
         QPushButton* button;
         QString typed;
         QString reason; // the database's own words
     } const cases[] = {
-        {"insert", form.btn_Add, QStringLiteral("Grill"),
+        {"insert", form.addStationButton, QStringLiteral("Grill"),
          QStringLiteral("UNIQUE constraint failed: KitchenStations.Station_Name")},
-        {"a name longer than the column", form.btn_Modify, QString(51, QLatin1Char('x')),
+        {"a name longer than the column", form.modifyButton, QString(51, QLatin1Char('x')),
          QStringLiteral("Parameter 'Station_Name': the text has 51 characters, more than the 50 allowed")},
     };
     for (const Case& c : cases) {
@@ -242,48 +242,48 @@ TEST_F(StationsWindow, AFailedStoreIsRolledBackAndShownAfterTheFixedText) {
                                c.reason}));
         EXPECT_EQ(messages.shown.front().icon, MessageIcon::None);
         EXPECT_EQ(messages.shown.front().caption, QStringLiteral("Printing Server"));
-        EXPECT_FALSE(dataModule.ADOConnection1.inTransaction());
+        EXPECT_FALSE(outletContext.connection.inTransaction());
         EXPECT_EQ(rows(QStringLiteral("SELECT Station_Name FROM KitchenStations")), QStringList({"Grill"}));
         EXPECT_EQ(gridRows(form), QStringList({"Grill|Yes"})) << "the grid keeps what it showed";
     }
 }
 
 TEST_F(StationsWindow, WithoutStationsModifyAndPrintTestDoNothing) {
-    TStationsMgtForm form(dataModule);
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 0);
+    TStationsMgtForm form(outletContext);
+    EXPECT_EQ(form.stationsGrid->model()->rowCount(), 0);
     // A dialog or preview opening here would wait for the watchdog.
-    form.btn_Modify->click();
-    form.btn_TestPrint->click();
+    form.modifyButton->click();
+    form.testPrintButton->click();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM KitchenStations")), QStringList({"0"}));
 }
 
 TEST_F(StationsWindow, AnUnreachableDatabaseLeavesTheWindowUsableWithAnEmptyGrid) {
-    dataModule.ADOConnection1.setConnectionString(
+    outletContext.connection.setConnectionString(
         db.connectionString().replace(QStringLiteral("restaurant.db"), QStringLiteral("missing.db")));
-    TStationsMgtForm form(dataModule);
+    TStationsMgtForm form(outletContext);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown.front().icon, MessageIcon::Error);
     EXPECT_EQ(messages.shown.front().caption, QStringLiteral("Printing Server"));
     EXPECT_TRUE(messages.shown.front().text.contains(QStringLiteral("missing.db")))
         << messages.shown.front().text.toStdString();
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 0);
-    form.btn_Modify->click();
+    EXPECT_EQ(form.stationsGrid->model()->rowCount(), 0);
+    form.modifyButton->click();
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(StationsWindow, CloseEndsTheWindowWithCloseAndClosesTheQuery) {
     addStations({QStringLiteral("Grill")});
-    TStationsMgtForm form(dataModule);
+    TStationsMgtForm form(outletContext);
     bool closed = false;
     whenModal<TStationsMgtForm>([&](TStationsMgtForm* window) {
-        window->btn_Close->click();
+        window->closeButton->click();
         closed = true;
     });
     EXPECT_EQ(form.exec(), ModalResult::Close);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(form.PrintersQ->isActive());
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(form.stationsGrid->model()->rowCount(), 0);
 }
 
 } // namespace

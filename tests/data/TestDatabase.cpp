@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 
-#include "DataModule1.h"
 #include "DbErrors.h"
+#include "OutletContext.h"
 
 #include <QFile>
 #include <QSqlError>

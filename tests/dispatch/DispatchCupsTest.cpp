@@ -219,8 +219,8 @@ TEST_F(DispatchThroughCups, ASchedulerRestartedWhileTheServerRuns) {
     }
     // Started again meanwhile (the log begins anew), the server reads a printer list without any printer:
     // the same failure.
-    bed.server.Stop();
-    bed.server.Start();
+    bed.server.stop();
+    bed.server.start();
     bed.cycle();
     EXPECT_EQ(bed.logLines(QStringLiteral("Failed")), QStringList(failed[0]));
 

@@ -41,7 +41,7 @@ TEST_F(DispatchFaults, TheCycleTracesItsStepsInOrder) {
     bed.copyToPackaging(QStringLiteral("Grill"));
     bed.queue(bed.order(1, {{burger, 1, {}}}));
     bed.voidItem(QStringLiteral("Beef Burger"), {}, QStringLiteral("x"), grill);
-    bed.server.Start();
+    bed.server.start();
     QStringList records;
     TraceChannel& trace = TraceChannel::instance();
     trace.setSink([&records](const QString& record) { records << record; });
@@ -240,11 +240,11 @@ TEST(DispatchHostileInput, StaysHarmlessAndLosesNothing) {
     } const cases[] = {
         {"SQL text in the outlet key", QStringLiteral("Salads"),
          [](DispatchTestBed& bed) {
-             bed.panel.data.Outlet_ID = QStringLiteral("1; DELETE FROM ReadyToPrint");
+             bed.panel.data.outletId = QStringLiteral("1; DELETE FROM ReadyToPrint");
              // Refused where it is first bound (Start reads the outlet's settings), as the program's
              // handler then shows it.
              try {
-                 bed.server.Start();
+                 bed.server.start();
                  bed.cycle();
                  ADD_FAILURE() << "the outlet key was taken";
              } catch (const std::exception& e) {
@@ -254,22 +254,22 @@ TEST(DispatchHostileInput, StaysHarmlessAndLosesNothing) {
              EXPECT_EQ(bed.queued(), 1) << "the key ran as a statement";
          },
          [](DispatchTestBed& bed) {
-             bed.server.Stop();
-             bed.panel.data.Outlet_ID = QStringLiteral("1");
+             bed.server.stop();
+             bed.panel.data.outletId = QStringLiteral("1");
          }},
         {"shell text in a station name", QStringLiteral("$(touch %1)`touch %1`;touch %1").arg(marker),
          [](DispatchTestBed&) {},
          [](DispatchTestBed& bed) {
-             bed.server.Stop();
+             bed.server.stop();
          }},
         {"a full disk", QStringLiteral("Salads"),
          [](DispatchTestBed& bed) {
              const FileSizeLimit full(512);
-             bed.server.Start();
+             bed.server.start();
              bed.cycle();
          },
          [](DispatchTestBed& bed) {
-             bed.server.Stop();
+             bed.server.stop();
          }},
     };
     for (const Case& c : cases) {
@@ -348,7 +348,7 @@ TEST_F(DispatchFaults, AMissingOrDamagedTemplateKeepsTheOrderQueued) {
                 QStringLiteral("Printing Order #%1 Failed: %2").arg(order).arg(QLatin1String(c.logged))))
             << c.why;
         EXPECT_TRUE(local.panel.timer) << c.why << ": the cycle ended normally";
-        local.server.Stop();
+        local.server.stop();
     }
 }
 
@@ -458,7 +458,7 @@ TEST_F(DispatchFaults, ARetriedOrderIsToldOnceUntilTheNextStart) {
     bed.cycle();
     EXPECT_EQ(bed.panel.log.size(), before) << bed.panel.log.mid(before).join(QLatin1Char('|')).toStdString();
 
-    bed.server.Stop();
+    bed.server.stop();
     bed.start();
     EXPECT_EQ(
         bed.logLines(id),
@@ -578,9 +578,9 @@ TEST_F(DispatchFaults, AnUnreadableDatabaseHaltsTheServer) {
         file.write(QByteArray(100, 'x'));
     }
     for (int tick = 0; tick < 5; ++tick) {
-        bed.server.Tick();
+        bed.server.tick();
     }
-    EXPECT_ANY_THROW(bed.server.Tick());
+    EXPECT_ANY_THROW(bed.server.tick());
     EXPECT_FALSE(bed.panel.timer);
     EXPECT_EQ(bed.state.ElapsedSeconds, 6);
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), printed);
@@ -612,8 +612,8 @@ TEST_F(DispatchFaults, ADatabaseFileReplacedOrRemovedHaltsTheServer) {
     EXPECT_FALSE(bed.panel.timer);
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), printed);
 
-    bed.server.Stop();
-    bed.server.Start();
+    bed.server.stop();
+    bed.server.start();
     bed.cycle();
     EXPECT_EQ(bed.queued(), 0);
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), printed + 1);
@@ -635,13 +635,13 @@ TEST_F(DispatchFaults, StopDuringACycleEndsItAfterTheOrderInProgress) {
     printers.onJob = [&](const QString&) {
         if (!stopped) {
             stopped = true;
-            bed.server.Stop();
+            bed.server.stop();
         }
     };
-    bed.server.Start();
+    bed.server.start();
     bed.cycle();
     EXPECT_FALSE(bed.panel.timer);
-    EXPECT_FALSE(bed.panel.data.ADOConnection1.isOpen()) << "a statement opened the connection again";
+    EXPECT_FALSE(bed.panel.data.connection.isOpen()) << "a statement opened the connection again";
     EXPECT_EQ(bed.panel.log.last(), QStringLiteral("Ready To Start Again"));
     EXPECT_EQ(bed.queued(), 1);
     EXPECT_EQ(bed.unprinted(first), 0);
@@ -661,19 +661,19 @@ TEST_F(DispatchFaults, StopAndStartInsideACycleNeverNestCycles) {
     printers.onJob = [&](const QString&) {
         ++jobs;
         if (jobs == 1) {
-            bed.server.Stop();
-            bed.server.Start();
+            bed.server.stop();
+            bed.server.start();
             for (int tick = 0; tick < 6; ++tick) {
-                bed.server.Tick();
+                bed.server.tick();
             }
         }
     };
-    bed.server.Start();
+    bed.server.start();
     bed.cycle();
     EXPECT_EQ(jobs, 1);
     EXPECT_TRUE(bed.panel.timer) << "the Start inside the cycle armed the timer";
     for (int tick = 0; tick < 6; ++tick) {
-        bed.server.Tick();
+        bed.server.tick();
     }
     EXPECT_EQ(bed.queued(), 0) << "the next cycle ran on the sixth tick after the first cycle ended";
 }

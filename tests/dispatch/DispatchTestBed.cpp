@@ -23,11 +23,11 @@ DispatchTestBed::DispatchTestBed(bool packaging, const QString& packagingPrinter
         }
     }
     state.SecondsToFirePrintingTimer = 6;
-    panel.data.Customer_ID = QStringLiteral("1");
-    panel.data.Restaurant_ID = QStringLiteral("1");
-    panel.data.Outlet_ID = QStringLiteral("1");
-    panel.data.ConnectionStr = db.connectionString();
-    panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+    panel.data.customerId = QStringLiteral("1");
+    panel.data.restaurantId = QStringLiteral("1");
+    panel.data.outletId = QStringLiteral("1");
+    panel.data.connectionString = db.connectionString();
+    panel.data.connection.setConnectionString(panel.data.connectionString);
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 1, 'Kitchen', %1, %2);")
                 .arg(packaging ? 1 : 0)
                 .arg(quoted(packagingPrinter)));
@@ -95,7 +95,7 @@ qint64 DispatchTestBed::voidItem(const QString& itemName, const QString& remarks
 }
 
 void DispatchTestBed::start() {
-    server.Start();
+    server.start();
     if (!panel.timer) {
         throw std::runtime_error("the server did not start: " +
                                  panel.log.join(QLatin1Char('|')).toStdString());

@@ -34,7 +34,7 @@ public:
 
     // Starts the server and runs one whole cycle.
     void start();
-    void cycle() { server.CheckAndPrint(); }
+    void cycle() { server.checkAndPrint(); }
 
     int queued() { return db.scalar(QStringLiteral("SELECT count(*) FROM ReadyToPrint")).toInt(); }
     int unprinted(qint64 masterId);

@@ -1,5 +1,7 @@
 #include "FailureLog.h"
 
+#include "Clock.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,8 @@
 TEST(FailureLog, RepeatsAreLoggedAtMostEveryFiveMinutes) {
     QStringList lines;
     QDateTime now(QDate(2026, 12, 10), QTime(19, 0), Qt::UTC);
-    FailureLog log([&lines](const QString& line) { lines << line; }, [&now] { return now; });
+    const Clock::Override clock([&now] { return now; });
+    FailureLog log([&lines](const QString& line) { lines << line; });
     const QString failed =
         QStringLiteral("Printing Order #7 Failed: Printer \"Grill\" refused the print job");
 

@@ -369,14 +369,14 @@ TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
     PrintServerState state;
     state.SecondsToFirePrintingTimer = 6;
     TestPanel panel;
-    panel.data.Customer_ID = panel.data.Restaurant_ID = panel.data.Outlet_ID = QStringLiteral("1");
-    panel.data.ConnectionStr = bed.db.connectionString();
-    panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+    panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
+    panel.data.connectionString = bed.db.connectionString();
+    panel.data.connection.setConnectionString(panel.data.connectionString);
     PrintServerLifecycle restarted{state, panel};
     PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
                                bed.archiveFolder());
-    restarted.Start();
-    restarted.CheckAndPrint();
+    restarted.start();
+    restarted.checkAndPrint();
     EXPECT_EQ(bed.unprinted(order), 0);
     EXPECT_EQ(panel.log.filter(QStringLiteral("was found in its print queue")).size(), 1)
         << panel.log.join(QLatin1Char('\n')).toStdString();
@@ -385,7 +385,7 @@ TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
     ASSERT_TRUE(waitUntil([&] { return printed() == before + 1; }));
     QThread::msleep(500);
     EXPECT_EQ(printed(), before + 1);
-    restarted.Stop();
+    restarted.stop();
 }
 
 } // namespace

@@ -36,15 +36,16 @@ Outcome runOnce(bool odbc, const std::function<void(DispatchTestBed&)>& whileRun
     bed.voidItem(QStringLiteral("Caesar Salad"), QStringLiteral("no croutons"), QStringLiteral("Cold"),
                  salads);
     if (odbc) {
-        TDataModule1& data = bed.panel.data;
-        data.ConnectionStr = composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"),
-                                                     bed.db.filePath(), QString(), QStringLiteral("TILL1"));
-        data.ADOConnection1.setConnectionString(data.ConnectionStr);
-        data.ADOConnection1.setOdbcSettings({QStringLiteral("SQLite3"), QString(), QString()});
+        OutletContext& data = bed.panel.data;
+        data.connectionString =
+            composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"), bed.db.filePath(), QString(),
+                                    QStringLiteral("TILL1"));
+        data.connection.setConnectionString(data.connectionString);
+        data.connection.setOdbcSettings({QStringLiteral("SQLite3"), QString(), QString()});
     }
     bed.start();
     if (odbc) {
-        EXPECT_EQ(bed.panel.data.ADOConnection1.dbmsName(), QStringLiteral("SQLite"));
+        EXPECT_EQ(bed.panel.data.connection.dbmsName(), QStringLiteral("SQLite"));
     }
     if (whileRunning) {
         whileRunning(bed);
@@ -61,7 +62,7 @@ Outcome runOnce(bool odbc, const std::function<void(DispatchTestBed&)>& whileRun
     out.unprinted =
         bed.db.scalar(QStringLiteral("SELECT count(*) FROM OrdersDetails WHERE isPrinted = 0")).toInt();
     out.unnoted = bed.unnoted();
-    bed.server.Stop();
+    bed.server.stop();
     return out;
 }
 

@@ -1,8 +1,8 @@
 #include "PrintServerLifecycle.h"
 
 #include "ConnectionFailure.h"
-#include "DataModule1.h"
 #include "DbErrors.h"
+#include "OutletContext.h"
 #include "TestDatabase.h"
 #include "TestPanel.h"
 #include "TraceChannel.h"
@@ -27,11 +27,11 @@ class PrintServerLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         state.SecondsToFirePrintingTimer = 6;
-        panel.data.Customer_ID = QStringLiteral("1");
-        panel.data.Restaurant_ID = QStringLiteral("1");
-        panel.data.Outlet_ID = QStringLiteral("1");
-        panel.data.ConnectionStr = db.connectionString();
-        panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+        panel.data.customerId = QStringLiteral("1");
+        panel.data.restaurantId = QStringLiteral("1");
+        panel.data.outletId = QStringLiteral("1");
+        panel.data.connectionString = db.connectionString();
+        panel.data.connection.setConnectionString(panel.data.connectionString);
     }
 
     void settingsRow(const QString& values) {
@@ -82,14 +82,14 @@ TEST_F(PrintServerLifecycleTest, SettingsRowDecidesWhetherTheServerStarts) {
         }
         // Another outlet's row never counts.
         db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 2, 'Kitchen', 1, 'X');"));
-        server.Stop();
+        server.stop();
         panel.log.clear();
 
-        server.Start();
+        server.start();
         EXPECT_EQ(panel.log, c.expectedLog);
         EXPECT_EQ(running(), c.runs);
         EXPECT_EQ(stopped(), !c.runs);
-        EXPECT_EQ(panel.data.ADOConnection1.isOpen(), c.runs);
+        EXPECT_EQ(panel.data.connection.isOpen(), c.runs);
         if (c.runs) {
             EXPECT_TRUE(state.Use_Packaging_Printer);
             EXPECT_EQ(state.Packaging_Printer_Name, QStringLiteral("Pass"));
@@ -102,7 +102,7 @@ TEST_F(PrintServerLifecycleTest, NullSettingsReadAsEmptyAndFalse) {
     settingsRow(QStringLiteral("NULL, NULL, NULL"));
     state.Use_Packaging_Printer = true;
     state.Packaging_Printer_Name = QStringLiteral("old");
-    server.Start();
+    server.start();
     ASSERT_TRUE(running());
     EXPECT_EQ(state.PrintingOptions, QString());
     EXPECT_FALSE(state.Use_Packaging_Printer);
@@ -110,9 +110,9 @@ TEST_F(PrintServerLifecycleTest, NullSettingsReadAsEmptyAndFalse) {
 }
 
 TEST_F(PrintServerLifecycleTest, ConnectionFailureLeavesTheServerStopped) {
-    panel.data.ADOConnection1.setConnectionString(composeConnectionString(
+    panel.data.connection.setConnectionString(composeConnectionString(
         {}, {}, {}, QStringLiteral("sqlite:") + db.folder() + QStringLiteral("/gone.db"), {}));
-    server.Start();
+    server.start();
     ASSERT_EQ(panel.log.size(), 4);
     EXPECT_EQ(panel.log[0], QStringLiteral("Trying to Start Printing Server"));
     EXPECT_EQ(panel.log[1], QStringLiteral("Trying to Connect to DB Server"));
@@ -124,27 +124,27 @@ TEST_F(PrintServerLifecycleTest, ConnectionFailureLeavesTheServerStopped) {
 
 TEST_F(PrintServerLifecycleTest, AnOpenConnectionIsUsedAsItIs) {
     settingsRow(QStringLiteral("'Kitchen', 0, NULL"));
-    panel.data.ADOConnection1.open();
-    server.Start();
+    panel.data.connection.open();
+    server.start();
     EXPECT_EQ(panel.log.mid(0, 4), Connected);
     EXPECT_TRUE(running());
 }
 
 TEST_F(PrintServerLifecycleTest, AFailedSettingsReadBlocksTheServer) {
     db.exec(QStringLiteral("DROP TABLE POSGeneralSettings;"));
-    EXPECT_THROW(server.Start(), DatabaseError);
+    EXPECT_THROW(server.start(), DatabaseError);
     EXPECT_EQ(panel.log, Connected);
     EXPECT_FALSE(panel.start);
     EXPECT_FALSE(panel.stop);
     EXPECT_FALSE(panel.timer);
-    EXPECT_TRUE(panel.data.ADOConnection1.isOpen());
+    EXPECT_TRUE(panel.data.connection.isOpen());
     // Stop still works from there.
-    server.Stop();
+    server.stop();
     EXPECT_TRUE(stopped());
 }
 
 TEST_F(PrintServerLifecycleTest, StopLogsItsWholeSequenceInAnyState) {
-    server.Stop();
+    server.stop();
     EXPECT_EQ(panel.log, StopLines);
     EXPECT_TRUE(stopped());
 }
@@ -158,16 +158,16 @@ TEST_F(PrintServerLifecycleTest, TheSixthTickRunsTheCycleInsideItsFrame) {
     TraceChannel::instance().Enabled = true;
     TraceChannel::instance().setSink([&](const QString& record) { trace << record; });
 
-    server.Start();
+    server.start();
     ASSERT_TRUE(running());
     trace.clear();
     for (int tick = 1; tick <= 5; ++tick) {
-        server.Tick();
+        server.tick();
         EXPECT_EQ(state.ElapsedSeconds, tick);
         EXPECT_EQ(panel.progress, tick);
         EXPECT_TRUE(calls.isEmpty());
     }
-    server.Tick();
+    server.tick();
     EXPECT_EQ(calls, (QStringList{"orders, timer off", "voids"}));
     EXPECT_EQ(state.ElapsedSeconds, 0);
     EXPECT_EQ(panel.progress, 0);
@@ -179,18 +179,18 @@ TEST_F(PrintServerLifecycleTest, TheSixthTickRunsTheCycleInsideItsFrame) {
 
     // The next cycle again comes six ticks later, also after Stop and Start.
     for (int tick = 1; tick <= 6; ++tick) {
-        server.Tick();
+        server.tick();
     }
     EXPECT_EQ(calls.size(), 4);
-    server.Tick();
-    server.Stop();
-    server.Start();
+    server.tick();
+    server.stop();
+    server.start();
     EXPECT_EQ(panel.progress, 0);
     for (int tick = 1; tick <= 5; ++tick) {
-        server.Tick();
+        server.tick();
     }
     EXPECT_EQ(calls.size(), 4);
-    server.Tick();
+    server.tick();
     EXPECT_EQ(calls.size(), 6);
 }
 
@@ -199,11 +199,11 @@ TEST_F(PrintServerLifecycleTest, AFailureEscapingTheCycleHaltsTheServer) {
     bool voidsRan = false;
     server.setCycleBatches([] { throw DatabaseError(QStringLiteral("queue unreadable")); },
                            [&] { voidsRan = true; });
-    server.Start();
+    server.start();
     for (int tick = 1; tick <= 5; ++tick) {
-        server.Tick();
+        server.tick();
     }
-    EXPECT_THROW(server.Tick(), DatabaseError);
+    EXPECT_THROW(server.tick(), DatabaseError);
     EXPECT_FALSE(voidsRan);
     EXPECT_FALSE(panel.timer);
     EXPECT_EQ(state.ElapsedSeconds, 6);
@@ -212,8 +212,8 @@ TEST_F(PrintServerLifecycleTest, AFailureEscapingTheCycleHaltsTheServer) {
     EXPECT_FALSE(panel.start);
 
     server.setCycleBatches({}, {});
-    server.Stop();
-    server.Start();
+    server.stop();
+    server.start();
     EXPECT_TRUE(running());
     EXPECT_EQ(state.ElapsedSeconds, 0);
 }
@@ -226,18 +226,18 @@ TEST_F(PrintServerLifecycleTest, StopDuringACycleTakesEffectWhenTheCycleEnds) {
     bool voidsRan = false;
     server.setCycleBatches(
         [&] {
-            server.Stop();
-            server.Stop();
-            openAfterStop = panel.data.ADOConnection1.isOpen();
+            server.stop();
+            server.stop();
+            openAfterStop = panel.data.connection.isOpen();
         },
         [&] { voidsRan = true; });
-    server.Start();
+    server.start();
     panel.log.clear();
-    server.CheckAndPrint();
+    server.checkAndPrint();
     EXPECT_TRUE(openAfterStop) << "the unit in progress lost its connection";
     EXPECT_FALSE(voidsRan);
     EXPECT_TRUE(stopped());
-    EXPECT_FALSE(panel.data.ADOConnection1.isOpen());
+    EXPECT_FALSE(panel.data.connection.isOpen());
     EXPECT_EQ(panel.log, StopLines);
 }
 
@@ -248,9 +248,9 @@ TEST_F(PrintServerLifecycleTest, OneServerPerOutlet) {
     db.exec(QStringLiteral("INSERT INTO POSGeneralSettings VALUES (1, 1, 2, 'Kitchen', 0, NULL);"));
     const auto makePanel = [&](const char* outlet) {
         auto other = std::make_unique<FakePanel>();
-        other->data.Customer_ID = other->data.Restaurant_ID = QStringLiteral("1");
-        other->data.Outlet_ID = QString::fromLatin1(outlet);
-        other->data.ADOConnection1.setConnectionString(db.connectionString());
+        other->data.customerId = other->data.restaurantId = QStringLiteral("1");
+        other->data.outletId = QString::fromLatin1(outlet);
+        other->data.connection.setConnectionString(db.connectionString());
         return other;
     };
     PrintServerState secondState;
@@ -260,9 +260,9 @@ TEST_F(PrintServerLifecycleTest, OneServerPerOutlet) {
     const auto other = makePanel("2");
     PrintServerLifecycle otherOutlet{otherState, *other};
 
-    server.Start();
+    server.start();
     ASSERT_TRUE(running());
-    secondServer.Start();
+    secondServer.start();
     const QStringList refused =
         Connected + QStringList{"Reading Settings Done Successfully", "Database Disconnected",
                                 "Another printing server is running for this outlet",
@@ -271,17 +271,17 @@ TEST_F(PrintServerLifecycleTest, OneServerPerOutlet) {
     EXPECT_TRUE(second->start);
     EXPECT_FALSE(second->stop);
     EXPECT_FALSE(second->timer);
-    EXPECT_FALSE(second->data.ADOConnection1.isOpen());
+    EXPECT_FALSE(second->data.connection.isOpen());
 
-    otherOutlet.Start();
+    otherOutlet.start();
     EXPECT_TRUE(other->timer) << other->log.join(QLatin1Char('\n')).toStdString();
 
-    server.Stop();
-    secondServer.Start();
+    server.stop();
+    secondServer.start();
     EXPECT_TRUE(second->timer) << second->log.join(QLatin1Char('\n')).toStdString();
     // Stop and Start of one server take the lock again.
-    secondServer.Stop();
-    secondServer.Start();
+    secondServer.stop();
+    secondServer.start();
     EXPECT_TRUE(second->timer) << second->log.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -293,17 +293,17 @@ TEST_F(PrintServerLifecycleTest, OneServerPerOutletWhateverPathReachesTheFile) {
     ASSERT_TRUE(QFile::link(db.filePath(), link));
     const QString detour = db.folder() + QStringLiteral("/./sub/../") + QFileInfo(db.filePath()).fileName();
     ASSERT_TRUE(QDir(db.folder()).mkdir(QStringLiteral("sub")));
-    server.Start();
+    server.start();
     ASSERT_TRUE(running());
     for (const QString& path : {link, detour}) {
         SCOPED_TRACE(path.toStdString());
         FakePanel second;
-        second.data.Customer_ID = second.data.Restaurant_ID = second.data.Outlet_ID = QStringLiteral("1");
-        second.data.ADOConnection1.setConnectionString(
+        second.data.customerId = second.data.restaurantId = second.data.outletId = QStringLiteral("1");
+        second.data.connection.setConnectionString(
             QString(db.connectionString()).replace(db.filePath(), path));
         PrintServerState secondState;
         PrintServerLifecycle secondServer{secondState, second};
-        secondServer.Start();
+        secondServer.start();
         EXPECT_TRUE(second.log.contains(QStringLiteral("Another printing server is running for this outlet")))
             << second.log.join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(second.timer);

@@ -181,7 +181,7 @@ TEST_F(PrintedTicketsThroughCups, TheStripShowsPausedQueuesAndFailuresUntilAGood
     EXPECT_FALSE(box("Salads").contains(QStringLiteral("failed")));
     EXPECT_TRUE(box("Grill").startsWith(QStringLiteral("Grill\nready\n"))) << box("Grill").toStdString();
 
-    bed.server.Start(); // a new Start forgets the printers
+    bed.server.start(); // a new Start forgets the printers
     EXPECT_EQ(box("Grill"), QStringLiteral("(none)"));
 }
 

@@ -1,5 +1,6 @@
 // The printed tickets' archive and the printers' states, through whole cycles on a real embedded database
 // with folder printers.
+#include "Clock.h"
 #include "GrillAndSaladsOutlet.h"
 #include "QtGTestPrinters.h"
 #include "TicketArchive.h"
@@ -80,7 +81,7 @@ TEST_F(PrintedTicketsThroughCycles, EveryTicketIsArchivedAsItsPrinterTookIt) {
 }
 
 TEST_F(PrintedTicketsThroughCycles, NoDaysToKeepKeepsNothing) {
-    bed.panel.data.TicketArchiveDays = 0;
+    bed.panel.data.ticketArchiveDays = 0;
     bed.queue(bed.order(7, {{burger, 1, {}}}));
     bed.start();
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), 1);
@@ -121,8 +122,8 @@ TEST_F(PrintedTicketsThroughCycles, AnUnwritableArchiveIsToldAndEveryTicketPrint
 
     // A folder that was fine at Start and fails later.
     ASSERT_TRUE(QFile::remove(bed.archiveFolder()));
-    bed.server.Stop();
-    bed.server.Start();
+    bed.server.stop();
+    bed.server.start();
     EXPECT_EQ(bed.logLines(QStringLiteral("cannot be")).size(), 0) << "a writable folder told";
     blockArchive();
     for (int cycle = 1; cycle <= 2; ++cycle) {
@@ -161,9 +162,9 @@ TEST_F(PrintedTicketsThroughCycles, StartRemovesTheDaysOlderThanTheLimit) {
                          QStringLiteral("/10-00-00 Order 1 Grill.pdf"));
             ASSERT_TRUE(ticket.open(QIODevice::WriteOnly));
         }
-        bed.panel.data.TicketArchiveDays = c.days;
-        bed.server.Start();
-        bed.server.Stop();
+        bed.panel.data.ticketArchiveDays = c.days;
+        bed.server.start();
+        bed.server.stop();
         QStringList kept;
         for (const QString& m : made) {
             bool number = false;
@@ -180,8 +181,8 @@ TEST_F(PrintedTicketsThroughCycles, StartRemovesTheDaysOlderThanTheLimit) {
 // A server left running: the first cycle of each day removes what Start would, and only the first.
 TEST_F(PrintedTicketsThroughCycles, TheFirstCycleOfANewDayRemovesTheDaysNoLongerKept) {
     QDateTime now(QDate(2026, 3, 10), QTime(23, 59));
-    bed.printedTickets().setClock([&now] { return now; });
-    bed.panel.data.TicketArchiveDays = 7;
+    const Clock::Override clock([&now] { return now; });
+    bed.panel.data.ticketArchiveDays = 7;
     const auto oldDay = [this](const QDate& date) {
         const QString folder =
             bed.archiveFolder() + QLatin1Char('/') + date.toString(QStringLiteral("yyyy-MM-dd"));

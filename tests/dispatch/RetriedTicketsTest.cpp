@@ -91,20 +91,20 @@ TEST_F(RetriedTickets, ARestartedServerGivesNoQueueATicketItTookBefore) {
     bed.start();
     ASSERT_EQ(printers.count(QStringLiteral("Grill")), 1);
     ASSERT_EQ(printers.count(QStringLiteral("Packaging")), 1);
-    bed.server.Stop();
+    bed.server.stop();
 
     PrintServerState state;
     state.SecondsToFirePrintingTimer = 6;
     TestPanel panel;
-    panel.data.Customer_ID = panel.data.Restaurant_ID = panel.data.Outlet_ID = QStringLiteral("1");
-    panel.data.ConnectionStr = bed.db.connectionString();
-    panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+    panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
+    panel.data.connectionString = bed.db.connectionString();
+    panel.data.connection.setConnectionString(panel.data.connectionString);
     PrintServerLifecycle restarted{state, panel};
     PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
                                bed.archiveFolder());
     printers.folders().setRefusal(QStringLiteral("Salads"), {});
-    restarted.Start();
-    restarted.CheckAndPrint();
+    restarted.start();
+    restarted.checkAndPrint();
     EXPECT_EQ(bed.queued(), 0);
     EXPECT_EQ(printers.count(QStringLiteral("Salads")), 1);
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), 1);
@@ -115,10 +115,10 @@ TEST_F(RetriedTickets, ARestartedServerGivesNoQueueATicketItTookBefore) {
     // The order is done: a new identical one for the same order number prints in full.
     bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 0 WHERE Master_ID = %1;").arg(order));
     bed.queue(order);
-    restarted.CheckAndPrint();
+    restarted.checkAndPrint();
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2);
     EXPECT_EQ(printers.count(QStringLiteral("Salads")), 2);
-    restarted.Stop();
+    restarted.stop();
 }
 
 // The order printed on the Grill while Salads refused; then the Grill's line was marked printed and left
@@ -131,7 +131,7 @@ TEST_F(RetriedTickets, ANewLineIdenticalToOnePrintedBeforeIsNotTakenForIt) {
     bed.queue(order);
     bed.start();
     ASSERT_EQ(printers.count(QStringLiteral("Grill")), 1);
-    bed.server.Stop();
+    bed.server.stop();
     bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 1 WHERE Master_ID = %1;").arg(order));
     bed.db.exec(QStringLiteral("INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
                                "Item_ID, Item_QTY) VALUES (1, 1, 1, %1, %2, 1);")
@@ -141,17 +141,17 @@ TEST_F(RetriedTickets, ANewLineIdenticalToOnePrintedBeforeIsNotTakenForIt) {
     PrintServerState state;
     state.SecondsToFirePrintingTimer = 6;
     TestPanel panel;
-    panel.data.Customer_ID = panel.data.Restaurant_ID = panel.data.Outlet_ID = QStringLiteral("1");
-    panel.data.ConnectionStr = bed.db.connectionString();
-    panel.data.ADOConnection1.setConnectionString(panel.data.ConnectionStr);
+    panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
+    panel.data.connectionString = bed.db.connectionString();
+    panel.data.connection.setConnectionString(panel.data.connectionString);
     PrintServerLifecycle restarted{state, panel};
     PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
                                bed.archiveFolder());
-    restarted.Start();
-    restarted.CheckAndPrint();
+    restarted.start();
+    restarted.checkAndPrint();
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2) << panel.log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(bed.unprinted(order), 0);
-    restarted.Stop();
+    restarted.stop();
 }
 
 // A unit's closing line that cannot be written is not forgotten: the record is written anew once it can

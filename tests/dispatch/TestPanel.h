@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ConnectionFailure.h"
-#include "DataModule1.h"
+#include "OutletContext.h"
 #include "PrintServerPanel.h"
 
 #include <QStringList>
@@ -10,23 +10,23 @@
 // lines, the buttons, the bar and the timer are flags.
 class TestPanel final : public PrintServerPanel {
 public:
-    void WriteToLogFile(const QString& msg) override { log << msg; }
+    void writeLog(const QString& msg) override { log << msg; }
     void clearLogView() override { log.clear(); }
     void setStartEnabled(bool enabled) override { start = enabled; }
     void setStopEnabled(bool enabled) override { stop = enabled; }
     void setProgress(int ticks) override { progress = qBound(0, ticks, 5); }
     void setTimerEnabled(bool enabled) override { timer = enabled; }
-    bool isConnectDBServer() override {
+    bool connectDatabase() override {
         ++connects;
-        return connectLogged(data.ADOConnection1, [this](const QString& line) { log << line; });
+        return connectLogged(data.connection, [this](const QString& line) { log << line; });
     }
-    void DisconnectDatabaseServer() override {
+    void disconnectDatabase() override {
         log << QStringLiteral("Database Disconnected");
-        data.ADOConnection1.close();
+        data.connection.close();
     }
-    TDataModule1& dataModule() override { return data; }
+    OutletContext& outletContext() override { return data; }
 
-    TDataModule1 data;
+    OutletContext data;
     QStringList log;
     bool start = true;
     bool stop = false;

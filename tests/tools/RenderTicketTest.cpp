@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "EscPosDecoder.h"
 #include "EscPosSettings.h"
 #include "PdfFolderSpooler.h"
@@ -52,7 +53,7 @@ struct PreparedKitchenTicket {
         }
         rows = std::make_unique<TrpJsonData>(json.readAll());
         prepared = report->LoadFromFile(KitchenTicket[0]);
-        report->Engine().SetClock([] { return QDateTime(QDate(2020, 12, 25), QTime(19, 5)); });
+        Clock::set([] { return QDateTime(QDate(2020, 12, 25), QTime(19, 5)); });
         prepared = prepared && report->PrepareReport(true);
     }
 

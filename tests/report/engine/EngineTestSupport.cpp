@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "Clock.h"
+
 const TrpPreparedBand* PreparedTicket::band(const QString& name, int page, int occurrence) const {
     if (page >= pages().Count()) {
         return nullptr;
@@ -32,7 +34,7 @@ PreparedTicket prepare(const QByteArray& templateXml, const QByteArray& json, co
     PreparedTicket ticket;
     ticket.data = std::make_unique<TrpJsonData>(json);
     ticket.report = ReportTest::load(templateXml);
-    ticket.report->Engine().SetClock([now] { return now; });
+    Clock::set([now] { return now; });
     if (beforePrepare) {
         beforePrepare(*ticket.report);
     }

@@ -1,4 +1,4 @@
-#include "DataModule1.h"
+#include "OutletContext.h"
 
 #include "DbStatement.h"
 #include "SettingsStore.h"
@@ -32,19 +32,19 @@ int readArchiveDays(const SettingsKey& key) {
 
 } // namespace
 
-void TDataModule1::bindOutletKey(DbStatement& statement) const {
-    statement.setParameter(QStringLiteral("Customer_ID"), Customer_ID);
-    statement.setParameter(QStringLiteral("Restaurant_ID"), Restaurant_ID);
-    statement.setParameter(QStringLiteral("Outlet_ID"), Outlet_ID);
+void OutletContext::bindOutletKey(DbStatement& statement) const {
+    statement.setParameter(QStringLiteral("Customer_ID"), customerId);
+    statement.setParameter(QStringLiteral("Restaurant_ID"), restaurantId);
+    statement.setParameter(QStringLiteral("Outlet_ID"), outletId);
 }
 
-void TDataModule1::DataModuleCreate(const SettingsStore& store) {
+void OutletContext::readSettings(const SettingsStore& store) {
     if (const auto key = store.openKey(QString::fromLatin1(ProgramSettingsKey))) {
-        Customer_ID = key->readString(QStringLiteral("Customer_ID"));
-        Restaurant_ID = key->readString(QStringLiteral("Restaurant_ID"));
-        Outlet_ID = key->readString(QStringLiteral("Outlet_ID"));
-        Restaurant_Name_PL = key->readString(QStringLiteral("Restaurant_Name_PL"));
-        Outlet_Name_PL = key->readString(QStringLiteral("Outlet_Name_PL"));
+        customerId = key->readString(QStringLiteral("Customer_ID"));
+        restaurantId = key->readString(QStringLiteral("Restaurant_ID"));
+        outletId = key->readString(QStringLiteral("Outlet_ID"));
+        restaurantName = key->readString(QStringLiteral("Restaurant_Name_PL"));
+        outletName = key->readString(QStringLiteral("Outlet_Name_PL"));
     }
 
     QString userName;
@@ -62,18 +62,18 @@ void TDataModule1::DataModuleCreate(const SettingsStore& store) {
         odbc.encrypt = key->readString(QStringLiteral("Encrypt")).trimmed();
         odbc.trustServerCertificate = key->readString(QStringLiteral("TrustServerCertificate")).trimmed();
         odbc.validate();
-        ADOConnection1.setOdbcSettings(odbc);
+        connection.setOdbcSettings(odbc);
     }
 
-    TraceChannel::instance().Send(QStringLiteral("Restaurant_Name_PL"), Restaurant_Name_PL);
-    TraceChannel::instance().Send(QStringLiteral("Outlet_Name_PL"), Outlet_Name_PL);
+    TraceChannel::instance().send(QStringLiteral("Restaurant_Name_PL"), restaurantName);
+    TraceChannel::instance().send(QStringLiteral("Outlet_Name_PL"), outletName);
 
     const QString computerName = qEnvironmentVariable("COMPUTERNAME");
-    ConnectionStr = composeConnectionString(password, userName, catalog, source, computerName);
-    ADOConnection1.setConnectionString(ConnectionStr);
+    connectionString = composeConnectionString(password, userName, catalog, source, computerName);
+    connection.setConnectionString(connectionString);
 
     if (const auto key = store.openKey(QString::fromLatin1(ProgramSettingsKey))) {
-        TicketArchiveDays = readArchiveDays(*key);
+        ticketArchiveDays = readArchiveDays(*key);
     }
 }
 

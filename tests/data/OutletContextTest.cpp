@@ -1,5 +1,6 @@
+#include "OutletContext.h"
+
 #include "CapturingMessageService.h"
-#include "DataModule1.h"
 #include "RegistryFileStore.h"
 #include "StartUp.h"
 
@@ -50,24 +51,24 @@ protected:
     QTemporaryDir dir;
     QByteArray savedName;
     CapturingMessageService boxes;
-    TDataModule1 module;
+    OutletContext module;
 };
 
 TEST_F(DataModuleCreation, ComposesTheConnectionStringFromAFullStore) {
     create(regFile(MainKeyLine + OutletValues + "\r\n" + DatabaseKeyLine + DatabaseValues));
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(module.Customer_ID, QStringLiteral("11"));
-    EXPECT_EQ(module.Restaurant_ID, QStringLiteral("22"));
-    EXPECT_EQ(module.Outlet_ID, QStringLiteral("33"));
-    EXPECT_EQ(module.Restaurant_Name_PL, QStringLiteral("Bistro"));
-    EXPECT_EQ(module.Outlet_Name_PL, QStringLiteral("Main Hall"));
+    EXPECT_EQ(module.customerId, QStringLiteral("11"));
+    EXPECT_EQ(module.restaurantId, QStringLiteral("22"));
+    EXPECT_EQ(module.outletId, QStringLiteral("33"));
+    EXPECT_EQ(module.restaurantName, QStringLiteral("Bistro"));
+    EXPECT_EQ(module.outletName, QStringLiteral("Main Hall"));
     // The password's ";" is inserted unquoted, as the provider has always received it.
-    EXPECT_EQ(module.ConnectionStr,
+    EXPECT_EQ(module.connectionString,
               QStringLiteral("Provider=SQLOLEDB.1;Password=se;cret;Persist Security Info=True;User ID=pos;"
                              "Initial Catalog=Restaurant;Data Source=db01\\POS;Use Procedure for Prepare=1;"
                              "Auto Translate=True;Packet Size=4096;Workstation ID=TILL7-Printing-Server;"
                              "Use Encryption for Data=False;Tag with column collation when possible=False;"));
-    EXPECT_EQ(module.ADOConnection1.connectionString(), module.ConnectionStr);
+    EXPECT_EQ(module.connection.connectionString(), module.connectionString);
 }
 
 // A SQL Server site names its ODBC driver and encryption in the Database key; a value no driver knows is
@@ -77,9 +78,9 @@ TEST_F(DataModuleCreation, TheOdbcDriverAndEncryptionComeFromTheDatabaseKey) {
                    "\"OdbcDriver\"=\"ODBC Driver 18 for SQL Server\"\r\n\"Encrypt\"=\"yes\"\r\n"
                    "\"TrustServerCertificate\"=\"yes\"\r\n"));
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(module.ADOConnection1.odbcSettings().driver, QStringLiteral("ODBC Driver 18 for SQL Server"));
-    EXPECT_EQ(module.ADOConnection1.odbcSettings().encrypt, QStringLiteral("yes"));
-    EXPECT_EQ(module.ADOConnection1.odbcSettings().trustServerCertificate, QStringLiteral("yes"));
+    EXPECT_EQ(module.connection.odbcSettings().driver, QStringLiteral("ODBC Driver 18 for SQL Server"));
+    EXPECT_EQ(module.connection.odbcSettings().encrypt, QStringLiteral("yes"));
+    EXPECT_EQ(module.connection.odbcSettings().trustServerCertificate, QStringLiteral("yes"));
 
     create(regFile(MainKeyLine + OutletValues + "\r\n" + DatabaseKeyLine + DatabaseValues +
                    "\"Encrypt\"=\"sometimes\"\r\n"));
@@ -91,8 +92,8 @@ TEST_F(DataModuleCreation, MissingDatabaseKeyAndComputerNameLeaveTheirPiecesEmpt
     qunsetenv("COMPUTERNAME");
     create(regFile(MainKeyLine + OutletValues));
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(module.Outlet_ID, QStringLiteral("33"));
-    EXPECT_EQ(module.ConnectionStr,
+    EXPECT_EQ(module.outletId, QStringLiteral("33"));
+    EXPECT_EQ(module.connectionString,
               QStringLiteral("Provider=SQLOLEDB.1;Password=;Persist Security Info=True;User ID=;"
                              "Initial Catalog=;Data Source=;Use Procedure for Prepare=1;"
                              "Auto Translate=True;Packet Size=4096;Workstation ID=-Printing-Server;"
@@ -103,8 +104,8 @@ TEST_F(DataModuleCreation, NoStoreAtAllShowsNothing) {
     qputenv("VELORIA_SETTINGS", dir.filePath(QStringLiteral("absent.reg")).toUtf8());
     createDataModule(module);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_TRUE(module.Customer_ID.isEmpty());
-    EXPECT_TRUE(module.ConnectionStr.contains(QStringLiteral("User ID=;")));
+    EXPECT_TRUE(module.customerId.isEmpty());
+    EXPECT_TRUE(module.connectionString.contains(QStringLiteral("User ID=;")));
 }
 
 TEST_F(DataModuleCreation, ANumberValueStopsTheReadingAndIsShown) {
@@ -116,12 +117,12 @@ TEST_F(DataModuleCreation, ANumberValueStopsTheReadingAndIsShown) {
     EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Invalid data type for 'Outlet_ID'"));
     EXPECT_EQ(boxes.shown[0].caption, QStringLiteral("Printing Server"));
     EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Error);
-    EXPECT_EQ(module.Customer_ID, QStringLiteral("11"));
-    EXPECT_EQ(module.Restaurant_ID, QStringLiteral("22"));
-    EXPECT_TRUE(module.Outlet_ID.isEmpty());
-    EXPECT_TRUE(module.Outlet_Name_PL.isEmpty());
-    EXPECT_TRUE(module.ConnectionStr.isEmpty());
-    EXPECT_TRUE(module.ADOConnection1.connectionString().isEmpty());
+    EXPECT_EQ(module.customerId, QStringLiteral("11"));
+    EXPECT_EQ(module.restaurantId, QStringLiteral("22"));
+    EXPECT_TRUE(module.outletId.isEmpty());
+    EXPECT_TRUE(module.outletName.isEmpty());
+    EXPECT_TRUE(module.connectionString.isEmpty());
+    EXPECT_TRUE(module.connection.connectionString().isEmpty());
 }
 
 TEST_F(DataModuleCreation, MalformedStoreIsShownAndReadAsEmpty) {
@@ -129,8 +130,8 @@ TEST_F(DataModuleCreation, MalformedStoreIsShownAndReadAsEmpty) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("HKCU.reg")));
     EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("line 1")));
-    EXPECT_TRUE(module.Outlet_ID.isEmpty());
-    EXPECT_TRUE(module.ConnectionStr.startsWith(QStringLiteral("Provider=SQLOLEDB.1;Password=;")));
+    EXPECT_TRUE(module.outletId.isEmpty());
+    EXPECT_TRUE(module.connectionString.startsWith(QStringLiteral("Provider=SQLOLEDB.1;Password=;")));
 }
 
 TEST_F(DataModuleCreation, ExpandStringKeepsItsReferenceAndUtf16FilesRead) {
@@ -146,8 +147,8 @@ TEST_F(DataModuleCreation, ExpandStringKeepsItsReferenceAndUtf16FilesRead) {
     }
     create(file);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(module.Outlet_ID, QStringLiteral("33"));
-    EXPECT_TRUE(module.ConnectionStr.contains(QStringLiteral(";Data Source=%POS_HOST%\\SQL;")));
+    EXPECT_EQ(module.outletId, QStringLiteral("33"));
+    EXPECT_TRUE(module.connectionString.contains(QStringLiteral(";Data Source=%POS_HOST%\\SQL;")));
 }
 
 } // namespace
@@ -178,12 +179,12 @@ TEST(DataModuleArchiveDays, ReadFromDwordOrText) {
         file.close();
         qputenv("VELORIA_SETTINGS", path.toUtf8());
         CapturingMessageService boxes;
-        TDataModule1 module;
+        OutletContext module;
         createDataModule(module);
         qunsetenv("VELORIA_SETTINGS");
         const std::string name = c.value != nullptr ? c.value : "(none)";
-        EXPECT_EQ(module.TicketArchiveDays, c.days) << name;
-        EXPECT_EQ(module.Outlet_ID, QStringLiteral("33")) << name;
+        EXPECT_EQ(module.ticketArchiveDays, c.days) << name;
+        EXPECT_EQ(module.outletId, QStringLiteral("33")) << name;
         ASSERT_EQ(boxes.shown.size(), c.refused ? 1u : 0u) << name;
         if (c.refused) {
             EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Invalid value for 'TicketArchiveDays'")) << name;

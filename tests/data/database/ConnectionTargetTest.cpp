@@ -1,7 +1,7 @@
 #include "ConnectionTarget.h"
 
-#include "DataModule1.h"
 #include "DbErrors.h"
+#include "OutletContext.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>

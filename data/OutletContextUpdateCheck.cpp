@@ -1,6 +1,6 @@
 // The data module's start-up update check, kept apart from the settings and the connection.
-#include "DataModule1.h"
 #include "FileVersion.h"
+#include "OutletContext.h"
 #include "UpdateServiceClient.h"
 
 namespace {
@@ -10,15 +10,15 @@ const QString ApplicationId = QStringLiteral("Printing Server");
 
 } // namespace
 
-bool TDataModule1::CheckVersion(QString& Response_Code, QString& Response_Desc) {
+bool OutletContext::checkVersion(QString& Response_Code, QString& Response_Desc) {
     Response_Code.clear();
     Response_Desc.clear();
-    if (UpdateService.serviceUrl.isEmpty()) {
+    if (updateService.serviceUrl.isEmpty()) {
         return true;
     }
     const QString localVersion = ownFileVersionText();
     // A fresh client per check: nothing of a previous call is kept.
-    UpdateServiceClient client(QUrl(UpdateService.serviceUrl));
+    UpdateServiceClient client(QUrl(updateService.serviceUrl));
     const ApplicationVersionReply reply = client.CheckApplicationVersion(ApplicationId, localVersion);
     Response_Code = reply.code;
     Response_Desc = reply.desc;

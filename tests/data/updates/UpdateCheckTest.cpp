@@ -1,5 +1,5 @@
-#include "DataModule1.h"
 #include "FileVersion.h"
+#include "OutletContext.h"
 #include "QtGTestPrinters.h"
 #include "RegistryFileStore.h"
 #include "SettingsStore.h"
@@ -46,15 +46,15 @@ std::vector<Element> elementsOf(const QByteArray& xml) {
     return elements;
 }
 
-void askAt(TDataModule1& module, const QUrl& url) {
-    module.UpdateService.serviceUrl = url.toString();
+void askAt(OutletContext& module, const QUrl& url) {
+    module.updateService.serviceUrl = url.toString();
 }
 
-std::string checkFailure(TDataModule1& module) {
+std::string checkFailure(OutletContext& module) {
     QString code = QStringLiteral("stale");
     QString desc = QStringLiteral("stale");
     try {
-        module.CheckVersion(code, desc);
+        module.checkVersion(code, desc);
     } catch (const std::exception& e) {
         EXPECT_TRUE(code.isEmpty() && desc.isEmpty()) << "the out parameters are emptied first";
         return e.what();
@@ -67,10 +67,10 @@ std::string checkFailure(TDataModule1& module) {
 TEST(UpdateCheck, PostsTheVersionQuestionAsASoapDocument) {
     SoapTestServer server;
     server.answerVersion(QStringLiteral("OK"), QString());
-    TDataModule1 module;
+    OutletContext module;
     askAt(module, server.url());
     QString code, desc;
-    EXPECT_TRUE(module.CheckVersion(code, desc));
+    EXPECT_TRUE(module.checkVersion(code, desc));
 
     ASSERT_EQ(server.requests.size(), 1u);
     const SoapTestServer::Request& request = server.requests.front();
@@ -113,12 +113,12 @@ TEST(UpdateCheck, OnlyTheExactCodeOkMeansCurrent) {
         {"", "", false, false}, // an empty code is not current either
     };
     SoapTestServer server;
-    TDataModule1 module;
+    OutletContext module;
     askAt(module, server.url());
     for (const Case& c : cases) {
         server.answerVersion(QString::fromLatin1(c.code), QString::fromLatin1(c.desc), c.escaped);
         QString code, desc;
-        EXPECT_EQ(module.CheckVersion(code, desc), c.current) << '"' << c.code << '"';
+        EXPECT_EQ(module.checkVersion(code, desc), c.current) << '"' << c.code << '"';
         EXPECT_EQ(code, QString::fromLatin1(c.code));
         EXPECT_EQ(desc, QString::fromLatin1(c.desc));
     }
@@ -147,7 +147,7 @@ TEST(UpdateCheck, FailuresOfTheCallAreRaisedWithTheirReason) {
          "Unknown application"},
     };
     SoapTestServer server;
-    TDataModule1 module;
+    OutletContext module;
     askAt(module, server.url());
     for (const Case& c : cases) {
         server.answer(c.status, c.status == 503 ? "Service Unavailable" : (c.status == 500 ? "Error" : "OK"),
@@ -162,17 +162,17 @@ TEST(UpdateCheck, ServiceDownIsRaised) {
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
     probe.close(); // nothing listens on that port any more
-    TDataModule1 module;
+    OutletContext module;
     askAt(module, QUrl(QStringLiteral("http://127.0.0.1:%1/AppService.asmx").arg(port)));
     const std::string message = checkFailure(module);
     EXPECT_NE(message.find("cannot be reached"), std::string::npos) << message;
 }
 
 TEST(UpdateCheck, NoServiceAddressMeansNoCheck) {
-    TDataModule1 module;
+    OutletContext module;
     QString code = QStringLiteral("stale");
     QString desc = QStringLiteral("stale");
-    EXPECT_TRUE(module.CheckVersion(code, desc));
+    EXPECT_TRUE(module.checkVersion(code, desc));
     EXPECT_TRUE(code.isEmpty());
     EXPECT_TRUE(desc.isEmpty());
 }

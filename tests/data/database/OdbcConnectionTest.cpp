@@ -1,7 +1,7 @@
 #include "ConnectionFailure.h"
-#include "DataModule1.h"
 #include "DbConnection.h"
 #include "DbErrors.h"
+#include "OutletContext.h"
 #include "StatementTimeout.h"
 
 #include <QFile>
