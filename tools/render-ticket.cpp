@@ -135,8 +135,7 @@ void renderOnce(const Options& o, QStringList& boxTexts, QList<QSizeF>& sizes, Q
     }
 }
 
-bool parse(const QStringList& arguments, Options* o) {
-    QCommandLineParser parser;
+void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("Renders a ticket template to PDF, PNG or ESC/POS."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("TEMPLATE"), QStringLiteral("The ticket template (XML)."));
@@ -175,14 +174,10 @@ bool parse(const QStringList& arguments, Options* o) {
          QStringLiteral("N")},
         {QStringLiteral("now"), QStringLiteral("The date and time the ticket shows."), QStringLiteral("ISO")},
     });
-    if (!parser.parse(arguments)) {
-        printError(parser.errorText());
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        std::exit(0);
-    }
+}
+
+// The template, the data file, the memo texts and the one output.
+bool takeFilesAndOutput(const QCommandLineParser& parser, Options* o) {
     const QStringList positional = parser.positionalArguments();
     bool ok = true;
     if (positional.size() != 1) {
@@ -203,52 +198,97 @@ bool parse(const QStringList& arguments, Options* o) {
         printError(QStringLiteral("Give one of --pdf OUT, --png OUT and --escpos OUT."));
         ok = false;
     }
-    if (!o->escpos.isEmpty()) {
-        // The queue's own rules, so that the tool takes exactly what a queue takes.
-        QMap<QString, QString> options;
-        for (const char* name : {"dots", "dpi", "cut", "feed", "feed-mm", "trim", "beep", "beeper", "band"}) {
-            options.insert(QStringLiteral("veloria-") + QLatin1String(name),
-                           parser.value(QLatin1String(name)));
-        }
-        try {
-            o->escposSettings =
-                EscPosSettings::fromQueueOptions(QStringLiteral("--escpos"), [&options](const char* name) {
-                    return options.value(QLatin1String(name));
-                });
-        } catch (const SpoolError& e) {
-            printError(e.message());
-            ok = false;
-        }
+    return ok;
+}
+
+// The ESC/POS options, judged by the queue's own rules, so that the tool takes exactly what a queue takes.
+bool takeEscPosSettings(const QCommandLineParser& parser, Options* o) {
+    if (o->escpos.isEmpty()) {
+        return true;
     }
-    for (const QString& memo : o->memos) {
+    QMap<QString, QString> options;
+    for (const char* name : {"dots", "dpi", "cut", "feed", "feed-mm", "trim", "beep", "beeper", "band"}) {
+        options.insert(QStringLiteral("veloria-") + QLatin1String(name), parser.value(QLatin1String(name)));
+    }
+    try {
+        o->escposSettings =
+            EscPosSettings::fromQueueOptions(QStringLiteral("--escpos"), [&options](const char* name) {
+                return options.value(QLatin1String(name));
+            });
+    } catch (const SpoolError& e) {
+        printError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool memosAreAssignments(const QStringList& memos) {
+    bool ok = true;
+    for (const QString& memo : memos) {
         if (memo.indexOf(QLatin1Char('=')) <= 0) {
             printError(QStringLiteral("--memo takes NAME=TEXT: %1").arg(memo));
             ok = false;
         }
     }
-    if (parser.isSet(QStringLiteral("dpi"))) {
-        bool number = false;
-        o->dpi = parser.value(QStringLiteral("dpi")).toDouble(&number);
-        if (!number || !(o->dpi >= 10 && o->dpi <= 2400)) {
-            printError(QStringLiteral("--dpi takes a resolution from 10 to 2400."));
-            ok = false;
-        }
+    return ok;
+}
+
+bool takeDpi(const QCommandLineParser& parser, Options* o) {
+    if (!parser.isSet(QStringLiteral("dpi"))) {
+        return true;
     }
-    if (parser.isSet(QStringLiteral("repeat"))) {
-        bool number = false;
-        o->repeat = parser.value(QStringLiteral("repeat")).toInt(&number);
-        if (!number || o->repeat < 1) {
-            printError(QStringLiteral("--repeat takes a count of at least 1."));
-            ok = false;
-        }
+    bool number = false;
+    o->dpi = parser.value(QStringLiteral("dpi")).toDouble(&number);
+    if (!number || !(o->dpi >= 10 && o->dpi <= 2400)) {
+        printError(QStringLiteral("--dpi takes a resolution from 10 to 2400."));
+        return false;
     }
-    if (parser.isSet(QStringLiteral("now"))) {
-        o->now = QDateTime::fromString(parser.value(QStringLiteral("now")), Qt::ISODate);
-        if (!o->now.isValid()) {
-            printError(QStringLiteral("--now takes a date and time like 2020-12-25T19:05:00."));
-            ok = false;
-        }
+    return true;
+}
+
+bool takeRepeat(const QCommandLineParser& parser, Options* o) {
+    if (!parser.isSet(QStringLiteral("repeat"))) {
+        return true;
     }
+    bool number = false;
+    o->repeat = parser.value(QStringLiteral("repeat")).toInt(&number);
+    if (!number || o->repeat < 1) {
+        printError(QStringLiteral("--repeat takes a count of at least 1."));
+        return false;
+    }
+    return true;
+}
+
+bool takeNow(const QCommandLineParser& parser, Options* o) {
+    if (!parser.isSet(QStringLiteral("now"))) {
+        return true;
+    }
+    o->now = QDateTime::fromString(parser.value(QStringLiteral("now")), Qt::ISODate);
+    if (!o->now.isValid()) {
+        printError(QStringLiteral("--now takes a date and time like 2020-12-25T19:05:00."));
+        return false;
+    }
+    return true;
+}
+
+bool parse(const QStringList& arguments, Options* o) {
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(arguments)) {
+        printError(parser.errorText());
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        std::exit(0);
+    }
+    // Every mistake in the arguments is told, not only the first.
+    bool ok = takeFilesAndOutput(parser, o);
+    ok = takeEscPosSettings(parser, o) && ok;
+    ok = memosAreAssignments(o->memos) && ok;
+    ok = takeDpi(parser, o) && ok;
+    ok = takeRepeat(parser, o) && ok;
+    ok = takeNow(parser, o) && ok;
     return ok;
 }
 

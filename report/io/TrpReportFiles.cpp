@@ -24,7 +24,7 @@ bool TrpReport::LoadFromFile(const QString& fileName, bool exceptionIfNotFound) 
     if (!file.open(QIODevice::ReadOnly)) {
         throw TrpError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     }
-    LoadFromStream(file);
+    loadTemplate(file.readAll(), fileName);
     return true;
 }
 
@@ -37,14 +37,18 @@ void TrpReport::LoadFromMemory(const QByteArray& data) {
         m_queued.push_back([this, data] { LoadFromMemory(data); });
         return;
     }
+    loadTemplate(data, QString());
+}
+
+void TrpReport::loadTemplate(const QByteArray& data, const QString& fileName) {
     m_errors.clear();
-    readTemplate(data);
+    readTemplate(data, fileName);
     if (!m_errors.isEmpty()) {
         ReportMessage(ErrorMessage());
     }
 }
 
-void TrpReport::readTemplate(const QByteArray& data) {
+void TrpReport::readTemplate(const QByteArray& data, const QString& fileName) {
     m_engineOptions.PrintIfEmpty = true;
     const TrpEngineOptions keptEngine = m_engineOptions;
     const TrpPreviewOptions keptPreview = m_previewOptions;
@@ -60,7 +64,7 @@ void TrpReport::readTemplate(const QByteArray& data) {
             std::unique_ptr<QHash<QString, TrpComponent*>>& index;
             ~IndexScope() { index.reset(); }
         } const scope{m_nameIndex};
-        TrpTemplateReader::read(*this, data);
+        TrpTemplateReader::read(*this, data, fileName);
     }
     ensureDataPage();
 

@@ -42,9 +42,30 @@ QByteArrayView tagName(QByteArrayView tag) {
     const qsizetype space = tag.indexOf(' ');
     return space < 0 ? tag : tag.first(space);
 }
+
+QString closingTag(QByteArrayView name) {
+    return QStringLiteral("</") + QString::fromUtf8(name) + QLatin1Char('>');
+}
 } // namespace
 
-TrpTagScanner::TagResult TrpTagScanner::nextTag(QByteArrayView& tag) {
+TrpTagScanner::Position TrpTagScanner::position(qsizetype offset) const {
+    Position p;
+    p.offset = offset;
+    qsizetype lineStart = 0;
+    for (qsizetype i = m_data.indexOf('\n'); i >= 0 && i < offset; i = m_data.indexOf('\n', i + 1)) {
+        ++p.line;
+        lineStart = i + 1;
+    }
+    p.column = static_cast<int>(offset - lineStart) + 1;
+    return p;
+}
+
+bool TrpTagScanner::fail(qsizetype offset, const QString& what) {
+    m_failure = {position(offset), what};
+    return false;
+}
+
+TrpTagScanner::TagResult TrpTagScanner::nextTag(QByteArrayView& tag, qsizetype& tagOffset) {
     const char* begin = m_data.data();
     const char* end = begin + m_data.size();
     for (;;) {
@@ -59,6 +80,7 @@ TrpTagScanner::TagResult TrpTagScanner::nextTag(QByteArrayView& tag) {
         if (end - lt >= 4 && std::memcmp(lt, "<!--", 4) == 0) {
             const char* close = findText(lt + 4, end, "-->");
             if (close == nullptr) {
+                fail(lt - begin, QStringLiteral("comment not closed before the end of the file"));
                 return TagResult::Error;
             }
             m_pos = (close + 3) - begin;
@@ -67,19 +89,23 @@ TrpTagScanner::TagResult TrpTagScanner::nextTag(QByteArrayView& tag) {
         const char* start = lt + 1;
         const char* gt = findByte(start, end, '>');
         if (gt == nullptr) {
+            fail(lt - begin, QStringLiteral("tag not closed before the end of the file"));
             return TagResult::Error;
         }
-        if (findByte(start, gt, '<') != nullptr) {
+        if (const char* inner = findByte(start, gt, '<')) {
+            fail(inner - begin, QStringLiteral("\"<\" inside a tag"));
             return TagResult::Error;
         }
         tag = QByteArrayView(start, gt - start);
+        tagOffset = lt - begin;
         m_pos = (gt + 1) - begin;
         return TagResult::Tag;
     }
 }
 
-int TrpTagScanner::addElement(QByteArrayView tag, bool& closed) {
+int TrpTagScanner::addElement(QByteArrayView tag, qsizetype offset, bool& closed) {
     Element e;
+    e.offset = offset;
     const qsizetype space = tag.indexOf(' ');
     if (space < 0) {
         e.name = tag;
@@ -109,10 +135,20 @@ bool TrpTagScanner::scan(QByteArrayView data) {
     m_oldStyle = false;
     m_root = -1;
     m_elements.clear();
+    m_failure = {};
 
     QByteArrayView tag;
-    if (nextTag(tag) != TagResult::Tag || !tag.startsWith("?xml")) {
+    qsizetype tagOffset = 0;
+    switch (nextTag(tag, tagOffset)) {
+    case TagResult::Error:
         return false;
+    case TagResult::End:
+        return fail(m_data.size(), QStringLiteral("the end of the file where <?xml was expected"));
+    case TagResult::Tag:
+        if (!tag.startsWith("?xml")) {
+            return fail(tagOffset, QStringLiteral("the document does not begin with <?xml"));
+        }
+        break;
     }
     const qsizetype version = tag.indexOf("version=\"");
     if (version >= 0) {
@@ -128,7 +164,7 @@ bool TrpTagScanner::scan(QByteArrayView data) {
     };
     std::vector<Open> stack;
     for (;;) {
-        const TagResult result = nextTag(tag);
+        const TagResult result = nextTag(tag, tagOffset);
         if (result == TagResult::Error) {
             return false;
         }
@@ -136,12 +172,15 @@ bool TrpTagScanner::scan(QByteArrayView data) {
             return true; // missing closing tags are accepted
         }
         if (tag.startsWith('/')) {
+            const QByteArrayView closing = tagName(tag).sliced(1);
             if (stack.empty()) {
-                return false;
+                return fail(tagOffset,
+                            QStringLiteral("closing tag %1 with no element open").arg(closingTag(closing)));
             }
             const Element& open = m_elements[static_cast<size_t>(stack.back().element)];
-            if (!sameIgnoringCase(tagName(tag).sliced(1), open.name)) {
-                return false;
+            if (!sameIgnoringCase(closing, open.name)) {
+                return fail(tagOffset, QStringLiteral("closing tag %1 where %2 was expected")
+                                           .arg(closingTag(closing), closingTag(open.name)));
             }
             stack.pop_back();
             if (stack.empty()) {
@@ -150,7 +189,7 @@ bool TrpTagScanner::scan(QByteArrayView data) {
             continue;
         }
         bool closed = false;
-        const int index = addElement(tag, closed);
+        const int index = addElement(tag, tagOffset, closed);
         if (stack.empty()) {
             m_root = index;
         } else {
@@ -164,7 +203,7 @@ bool TrpTagScanner::scan(QByteArrayView data) {
         }
         if (!closed) {
             if (static_cast<int>(stack.size()) >= MaxDepth) {
-                return false;
+                return fail(tagOffset, QStringLiteral("elements nested deeper than %1 levels").arg(MaxDepth));
             }
             stack.push_back({index, -1});
         } else if (stack.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <vector>
 
 // Splits a template document into its declaration and a tree of elements. This is deliberately not a
@@ -17,6 +18,22 @@
 //   ignored). The end of the data in place of closing tags is accepted.
 // Elements nest at most MaxDepth levels deep; deeper nesting is an error, which keeps every later walk of
 // the tree within a bounded stack.
+//
+// Templates are edited by hand, so a format error says where the document broke and what was wrong there
+// (failure()), as a short lower-case phrase:
+// - "the end of the file where <?xml was expected": no tag at all (at the end of the data);
+// - "the document does not begin with <?xml": the first tag is another (at its "<");
+// - "comment not closed before the end of the file" (at its "<!--");
+// - "tag not closed before the end of the file" (at its "<");
+// - "\"<\" inside a tag" (at that "<");
+// - "closing tag </X> with no element open": a closing tag right after the declaration (at its "<");
+// - "closing tag </X> where </Y> was expected": it closes another element than the innermost open one
+//   (at its "<");
+// - "elements nested deeper than 200 levels" (at the "<" of the element that would open level 201).
+// A position is the byte offset into the data (0-based) with its line and column (1-based). Lines end at
+// "\n" (a "\r" before it belongs to the line); columns count bytes, not characters, so a line with
+// characters beyond ASCII in UTF-8 shows a larger column than an editor does, and a byte order mark
+// counts as three columns of line 1.
 class TrpTagScanner {
 public:
     static constexpr int MaxDepth = 200;
@@ -24,8 +41,20 @@ public:
     struct Element {
         QByteArrayView name;
         QByteArrayView attributes;
+        qsizetype offset = 0; // of the "<" that begins its tag
         int firstChild = -1;
         int nextSibling = -1;
+    };
+
+    struct Position {
+        qsizetype offset = 0;
+        int line = 1;
+        int column = 1;
+    };
+
+    struct Failure {
+        Position where;
+        QString what;
     };
 
     // Scans the data; false on a format error. The views point into data, which must outlive the result.
@@ -35,15 +64,21 @@ public:
     // The root element's index, or -1 when the document has none.
     int root() const { return m_root; }
     const Element& element(int index) const { return m_elements[static_cast<size_t>(index)]; }
+    // Where and why the last scan failed; meaningful only after scan() gave false.
+    const Failure& failure() const { return m_failure; }
+    // The line and column of a byte offset into the data last scanned.
+    Position position(qsizetype offset) const;
 
 private:
     enum class TagResult { Tag, End, Error };
-    TagResult nextTag(QByteArrayView& tag);
-    int addElement(QByteArrayView tag, bool& closed);
+    TagResult nextTag(QByteArrayView& tag, qsizetype& tagOffset);
+    int addElement(QByteArrayView tag, qsizetype offset, bool& closed);
+    bool fail(qsizetype offset, const QString& what);
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
     bool m_oldStyle = false;
     int m_root = -1;
     std::vector<Element> m_elements;
+    Failure m_failure;
 };

@@ -60,6 +60,14 @@ std::vector<Attribute> parseAttributes(QByteArrayView text) {
     return list;
 }
 
+// The line under "Invalid file format": where the document broke and what was wrong there.
+QString whereItBroke(const QString& fileName, const TrpTagScanner::Position& where, const QString& what) {
+    const QString text = QStringLiteral("line %1, column %2 (byte %3): %4")
+                             .arg(QString::number(where.line), QString::number(where.column),
+                                  QString::number(where.offset), what);
+    return fileName.isEmpty() ? text : fileName + QStringLiteral(": ") + text;
+}
+
 struct PendingReference {
     TrpPersistent* object;
     const TrpProperty* property;
@@ -68,7 +76,8 @@ struct PendingReference {
 
 class Reader {
 public:
-    Reader(TrpReport& report, const TrpTagScanner& scanner) : m_report(report), m_scanner(scanner) {}
+    Reader(TrpReport& report, const TrpTagScanner& scanner, const QString& fileName)
+        : m_report(report), m_scanner(scanner), m_fileName(fileName) {}
 
     void readRoot(int index);
     void resolveReferences();
@@ -85,6 +94,7 @@ private:
 
     TrpReport& m_report;
     const TrpTagScanner& m_scanner;
+    const QString& m_fileName;
     std::vector<PendingReference> m_references;
 };
 
@@ -92,9 +102,15 @@ void Reader::readRoot(int index) {
     const TrpTagScanner::Element& root = m_scanner.element(index);
     const QString className = text(root.name);
     if (!TrpNames::same(className, QLatin1StringView("TrpReport"))) {
-        m_report.AddError(TrpClassRegistry::isKnown(className)
-                              ? QStringLiteral("Invalid file format")
-                              : QStringLiteral("Cannot find class ") + className);
+        if (TrpClassRegistry::isKnown(className)) {
+            m_report.AddError(
+                QStringLiteral("Invalid file format"),
+                whereItBroke(
+                    m_fileName, m_scanner.position(root.offset),
+                    QStringLiteral("root element <%1> where <TrpReport> was expected").arg(className)));
+        } else {
+            m_report.AddError(QStringLiteral("Cannot find class ") + className);
+        }
         return;
     }
     applyAttributes(m_report, parseAttributes(root.attributes), QString());
@@ -295,16 +311,18 @@ void Reader::resolveReferences() {
 
 } // namespace
 
-void TrpTemplateReader::read(TrpReport& report, const QByteArray& data) {
+void TrpTemplateReader::read(TrpReport& report, const QByteArray& data, const QString& fileName) {
     TrpTagScanner scanner;
     if (!scanner.scan(QByteArrayView(data))) {
-        report.AddError(QStringLiteral("Invalid file format"));
+        const TrpTagScanner::Failure& failure = scanner.failure();
+        report.AddError(QStringLiteral("Invalid file format"),
+                        whereItBroke(fileName, failure.where, failure.what));
         return;
     }
     if (scanner.root() < 0) {
         return;
     }
-    Reader reader(report, scanner);
+    Reader reader(report, scanner, fileName);
     reader.readRoot(scanner.root());
     reader.resolveReferences();
     report.ForEachObject([](TrpComponent& o) { o.Loaded(); });

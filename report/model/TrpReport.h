@@ -93,6 +93,8 @@ public:
     const QString& FileName() const { return m_fileName; }
     const QStringList& Errors() const { return m_errors.lines(); }
     void AddError(const QString& line) override { m_errors.add(line); }
+    // A line with a detail line kept right below it, outside the sorting (where a damaged template broke).
+    void AddError(const QString& line, const QString& detail) { m_errors.add(line, detail); }
     void ClearErrors() { m_errors.clear(); }
     // The name of the object being processed, which error lines of the adapters begin with.
     const QString& CurrentObjectName() const override { return m_currentObjectName; }
@@ -156,8 +158,11 @@ public:
 
 private:
     void ensureDataPage();
+    // Clears the error lines, reads the template, then reports the error lines. fileName is the file it
+    // was read from, named where a damaged template broke; empty for a template from memory.
+    void loadTemplate(const QByteArray& data, const QString& fileName);
     // Reads a template into the emptied report; the error lines are neither cleared nor reported.
-    void readTemplate(const QByteArray& data);
+    void readTemplate(const QByteArray& data, const QString& fileName = QString());
     void runQueued();
     QVariant systemVariable(const QString& name) const;
     TrpEngineOptions* engineOptionsForEditing() { return &m_engineOptions; }

@@ -24,12 +24,82 @@ QRawFont rawFontOf(QFontEngine* engine) {
     return raw;
 }
 
+// The engine's items in the order they are drawn, left to right, by their bidirectional levels.
+QVarLengthArray<int> visualOrder(const QTextEngine& engine) {
+    const int itemCount = static_cast<int>(engine.layoutData->items.size());
+    QVarLengthArray<int> order(itemCount);
+    QVarLengthArray<uchar> levels(itemCount);
+    for (int i = 0; i < itemCount; ++i) {
+        levels[i] = engine.layoutData->items.at(i).analysis.bidiLevel;
+    }
+    QTextEngine::bidiReorder(itemCount, levels.data(), order.data());
+    return order;
+}
+
 } // namespace
 
 // Turns the items of Qt's text engine into runs, as its painter turns them into glyph positions: items in
 // visual order, each item split where its glyphs change face, positions from the face's own placement.
 struct ShapedTextBuilder {
     ShapedText& out;
+
+    // A whole line as the painter draws it from a point: the same engine, items and visual order.
+    void layOutLine(const QFont& font, const QString& text) {
+        out.text_ = text;
+        out.advances_.fill(0, text.size());
+        out.clusterStarts_.fill(true, text.size());
+        if (text.isEmpty()) {
+            return;
+        }
+        QStackTextEngine engine(text, font);
+        engine.option.setTextDirection(Qt::LeftToRight);
+        engine.itemize();
+        QScriptLine line;
+        line.length = static_cast<int>(text.size());
+        engine.shapeLine(line);
+        QFixed x;
+        for (const int index : visualOrder(engine)) {
+            const QScriptItem& item = engine.layoutData->items.at(index);
+            if (item.analysis.flags >= QScriptAnalysis::TabOrObject) {
+                out.advances_[item.position] = item.width.toReal();
+            } else {
+                addShapedItem(engine, index, text, x);
+            }
+            x += item.width;
+        }
+        out.width_ = x.toReal();
+    }
+
+    // One shaped item of the line starting at `x`: the advances of its clusters, then its glyphs.
+    void addShapedItem(const QTextEngine& engine, int index, const QString& text, QFixed x) {
+        const QScriptItem& item = engine.layoutData->items.at(index);
+        const int length = engine.length(index);
+        const QGlyphLayout glyphs = engine.shapedGlyphs(&item);
+        const unsigned short* clusters = engine.logClusters(&item);
+        setClusterAdvances(item.position, length, glyphs, clusters);
+        addItem(engine.fontEngine(item), glyphs, text.constData() + item.position, length, clusters,
+                item.analysis.bidiLevel % 2 != 0, x.toReal());
+    }
+
+    // Each cluster's advance goes to its first character, in reading order; the later characters of a
+    // cluster start none, so a line does not break inside it.
+    void setClusterAdvances(int position, int length, const QGlyphLayout& glyphs,
+                            const unsigned short* clusters) {
+        for (int c = 0; c < length;) {
+            int next = c + 1;
+            while (next < length && clusters[next] == clusters[c]) {
+                out.clusterStarts_[position + next] = false;
+                ++next;
+            }
+            const int glyphEnd = next < length ? clusters[next] : glyphs.numGlyphs;
+            QFixed advance;
+            for (int g = clusters[c]; g < glyphEnd && g < glyphs.numGlyphs; ++g) {
+                advance += glyphs.effectiveAdvance(g);
+            }
+            out.advances_[position + c] = advance.toReal();
+            c = next;
+        }
+    }
 
     // One item (or the part of one a painter hands over) starting at `x`: glyphs, the characters they show
     // and the map from each character to its cluster's first glyph.
@@ -161,11 +231,10 @@ ShapedText ShapedText::fromTextItem(const QTextItem& item) {
     return shaped;
 }
 
-std::shared_ptr<const ShapedText> ShapedText::shape(const QFont& font, const QString& text) {
-    static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const ShapedText>> cache;
-    static qsizetype cachedCharacters = 0;
-    // What picks the glyphs and their places, without formatting the font's whole description.
+namespace {
+
+// What picks the glyphs and their places, without formatting the font's whole description.
+QString shapeKey(const QFont& font, const QString& text) {
     QString key = font.family();
     key.reserve(key.size() + 8 + text.size());
     key += QChar(0);
@@ -180,75 +249,49 @@ std::shared_ptr<const ShapedText> ShapedText::shape(const QFont& font, const QSt
     key += QChar(static_cast<char16_t>(std::lround(font.wordSpacing() * 64)));
     key += QChar(static_cast<char16_t>(font.capitalization() | (font.letterSpacingType() << 4)));
     key += text;
-    {
-        const QMutexLocker lock(&mutex);
-        const auto found = cache.constFind(key);
-        if (found != cache.constEnd()) {
-            return *found;
-        }
+    return key;
+}
+
+// The process's shaped lines by shapeKey, shared by every thread that draws tickets.
+class ShapeCache {
+public:
+    std::shared_ptr<const ShapedText> find(const QString& key) const {
+        const QMutexLocker lock(&mutex_);
+        const auto found = lines_.constFind(key);
+        return found != lines_.constEnd() ? *found : nullptr;
     }
 
+    void insert(const QString& key, std::shared_ptr<const ShapedText> shaped) {
+        const QMutexLocker lock(&mutex_);
+        // Bounded: a day of unique names must not grow the process.
+        if (characters_ > 64 * 1024) {
+            lines_.clear();
+            characters_ = 0;
+        }
+        characters_ += shaped->text().size() + 64;
+        lines_.insert(key, std::move(shaped));
+    }
+
+private:
+    mutable QMutex mutex_;
+    QHash<QString, std::shared_ptr<const ShapedText>> lines_;
+    qsizetype characters_ = 0;
+};
+
+ShapeCache& shapeCache() {
+    static ShapeCache cache;
+    return cache;
+}
+
+} // namespace
+
+std::shared_ptr<const ShapedText> ShapedText::shape(const QFont& font, const QString& text) {
+    const QString key = shapeKey(font, text);
+    if (std::shared_ptr<const ShapedText> cached = shapeCache().find(key)) {
+        return cached;
+    }
     auto shaped = std::make_shared<ShapedText>();
-    shaped->text_ = text;
-    shaped->advances_.fill(0, text.size());
-    shaped->clusterStarts_.fill(true, text.size());
-    ShapedTextBuilder builder{*shaped};
-    if (!text.isEmpty()) {
-        // As the painter draws a line of text from a point: the same engine, items and visual order.
-        QStackTextEngine engine(text, font);
-        engine.option.setTextDirection(Qt::LeftToRight);
-        engine.itemize();
-        QScriptLine line;
-        line.length = static_cast<int>(text.size());
-        engine.shapeLine(line);
-        const int itemCount = static_cast<int>(engine.layoutData->items.size());
-        QVarLengthArray<int> visualOrder(itemCount);
-        QVarLengthArray<uchar> levels(itemCount);
-        for (int i = 0; i < itemCount; ++i) {
-            levels[i] = engine.layoutData->items.at(i).analysis.bidiLevel;
-        }
-        QTextEngine::bidiReorder(itemCount, levels.data(), visualOrder.data());
-        QFixed x;
-        for (int v = 0; v < itemCount; ++v) {
-            const int index = visualOrder[v];
-            const QScriptItem& item = engine.layoutData->items.at(index);
-            const int length = engine.length(index);
-            if (item.analysis.flags >= QScriptAnalysis::TabOrObject) {
-                shaped->advances_[item.position] = item.width.toReal();
-                x += item.width;
-                continue;
-            }
-            const QGlyphLayout glyphs = engine.shapedGlyphs(&item);
-            const unsigned short* clusters = engine.logClusters(&item);
-            // Each cluster's advance goes to its first character, in reading order.
-            for (int c = 0; c < length;) {
-                int next = c + 1;
-                while (next < length && clusters[next] == clusters[c]) {
-                    shaped->clusterStarts_[item.position + next] = false;
-                    ++next;
-                }
-                const int glyphEnd = next < length ? clusters[next] : glyphs.numGlyphs;
-                QFixed advance;
-                for (int g = clusters[c]; g < glyphEnd && g < glyphs.numGlyphs; ++g) {
-                    advance += glyphs.effectiveAdvance(g);
-                }
-                shaped->advances_[item.position + c] = advance.toReal();
-                c = next;
-            }
-            builder.addItem(engine.fontEngine(item), glyphs, text.constData() + item.position, length,
-                            clusters, item.analysis.bidiLevel % 2 != 0, x.toReal());
-            x += item.width;
-        }
-        shaped->width_ = x.toReal();
-    }
-
-    const QMutexLocker lock(&mutex);
-    // Bounded: a day of unique names must not grow the process.
-    if (cachedCharacters > 64 * 1024) {
-        cache.clear();
-        cachedCharacters = 0;
-    }
-    cachedCharacters += text.size() + 64;
-    cache.insert(key, shaped);
+    ShapedTextBuilder{*shaped}.layOutLine(font, text);
+    shapeCache().insert(key, shaped);
     return shaped;
 }

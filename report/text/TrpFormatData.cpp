@@ -130,128 +130,157 @@ QString groupDigits(const QString& digits, QChar group) {
     return out;
 }
 
-// A numeric picture of 0, #, "." and "," with literal text around it; "pos;neg;zero" sections.
-QString formatPicture(double value, const QString& picture, const QLocale& locale) {
+// The sections of a picture, "pos;neg;zero": split at the semicolons outside quotes.
+QStringList pictureSections(const QString& picture) {
     QStringList sections;
-    {
-        QString current;
-        QChar quote;
-        for (const QChar c : picture) {
-            if (!quote.isNull()) {
-                current += c;
-                if (c == quote) {
-                    quote = QChar();
-                }
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-                current += c;
-            } else if (c == QLatin1Char(';')) {
-                sections << current;
-                current.clear();
-            } else {
-                current += c;
+    QString current;
+    QChar quote;
+    for (const QChar c : picture) {
+        if (!quote.isNull()) {
+            current += c;
+            if (c == quote) {
+                quote = QChar();
             }
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            current += c;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+        } else {
+            current += c;
         }
-        sections << current;
     }
-    QString section = sections.front();
-    bool negativeSection = false;
-    if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
-        section = sections.at(1);
-        negativeSection = true;
-    } else if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) {
-        section = sections.at(2);
-    }
+    sections << current;
+    return sections;
+}
 
-    // Split the section into literal prefix, the digit pattern and literal suffix.
+// The section the value is written with: the negative section for a value below zero and the zero section
+// for zero, each when the picture has it and it is not empty; else the first. A negative section writes
+// the value without its minus sign.
+QString sectionFor(double value, const QStringList& sections, bool* negativeSection) {
+    *negativeSection = false;
+    if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty()) {
+        *negativeSection = true;
+        return sections.at(1);
+    }
+    if (value == 0 && sections.size() >= 3 && !sections.at(2).isEmpty()) {
+        return sections.at(2);
+    }
+    return sections.front();
+}
+
+// Where a section's digit pattern is (first to last character, -1 when it has none) and what it asks for.
+struct DigitPattern {
     qsizetype first = -1;
     qsizetype last = -1;
-    bool thousands = false;
-    qsizetype point = -1;
-    int minInt = 0;
-    int minFrac = 0;
-    int maxFrac = 0;
-    {
-        QChar quote;
-        for (qsizetype i = 0; i < section.size(); ++i) {
-            const QChar c = section.at(i);
-            if (!quote.isNull()) {
-                if (c == quote) {
-                    quote = QChar();
-                }
-                continue;
-            }
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                quote = c;
-                continue;
-            }
-            const bool digit = c == QLatin1Char('0') || c == QLatin1Char('#');
-            const bool inPattern = digit || ((c == QLatin1Char('.') || c == QLatin1Char(',')) && first >= 0);
-            if (!inPattern) {
-                if (first >= 0 && last >= 0) {
-                    break;
-                }
-                continue;
-            }
-            if (first < 0) {
-                first = i;
-            }
-            last = i;
-            if (c == QLatin1Char('.')) {
-                if (point < 0) {
-                    point = i;
-                }
-            } else if (c == QLatin1Char(',')) {
-                if (point < 0) {
-                    thousands = true;
-                }
-            } else if (point < 0) {
-                if (c == QLatin1Char('0')) {
-                    ++minInt;
-                }
-            } else {
-                ++maxFrac;
-                if (c == QLatin1Char('0')) {
-                    minFrac = maxFrac;
-                }
-            }
-        }
-    }
-    auto literal = [](const QString& text) {
-        QString out;
-        for (const QChar c : text) {
-            if (c != QLatin1Char('"') && c != QLatin1Char('\'')) {
-                out += c;
-            }
-        }
-        return out;
-    };
-    if (first < 0) {
-        return literal(section);
-    }
-    const QString prefix = literal(section.left(first));
-    const QString suffix = literal(section.mid(last + 1));
+    bool thousands = false; // a "," before the decimal point
+    int minInt = 0;         // the "0"s before the decimal point
+    int minFrac = 0;        // decimals up to the last "0" after the point
+    int maxFrac = 0;        // "0"s and "#"s after the point
+};
 
-    const double magnitude = std::abs(value);
-    QString fixed = QString::number(magnitude, 'f', maxFrac);
+// The first run of 0, #, "." and "," outside quotes ("." and "," only once a digit began it); the literal
+// text around it is the prefix and the suffix.
+DigitPattern digitPattern(const QString& section) {
+    DigitPattern pattern;
+    qsizetype point = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) {
+                quote = QChar();
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            continue;
+        }
+        const bool digit = c == QLatin1Char('0') || c == QLatin1Char('#');
+        const bool inPattern =
+            digit || ((c == QLatin1Char('.') || c == QLatin1Char(',')) && pattern.first >= 0);
+        if (!inPattern) {
+            if (pattern.first >= 0 && pattern.last >= 0) {
+                break;
+            }
+            continue;
+        }
+        if (pattern.first < 0) {
+            pattern.first = i;
+        }
+        pattern.last = i;
+        if (c == QLatin1Char('.')) {
+            if (point < 0) {
+                point = i;
+            }
+        } else if (c == QLatin1Char(',')) {
+            if (point < 0) {
+                pattern.thousands = true;
+            }
+        } else if (point < 0) {
+            if (c == QLatin1Char('0')) {
+                ++pattern.minInt;
+            }
+        } else {
+            ++pattern.maxFrac;
+            if (c == QLatin1Char('0')) {
+                pattern.minFrac = pattern.maxFrac;
+            }
+        }
+    }
+    return pattern;
+}
+
+// Literal text of a picture as written: its quote characters dropped.
+QString withoutQuotes(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c != QLatin1Char('"') && c != QLatin1Char('\'')) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The magnitude's digits as the pattern asks: rounded to its decimals, trailing zeros dropped down to its
+// least, whole digits padded to its least (a lone 0 dropped when it asks for none), grouped when it asks.
+QString patternDigits(double magnitude, const DigitPattern& pattern, const QLocale& locale) {
+    const QString fixed = QString::number(magnitude, 'f', pattern.maxFrac);
     QString intPart = fixed.section(QLatin1Char('.'), 0, 0);
     QString fracPart = fixed.section(QLatin1Char('.'), 1);
-    while (fracPart.size() > minFrac && fracPart.endsWith(QLatin1Char('0'))) {
+    while (fracPart.size() > pattern.minFrac && fracPart.endsWith(QLatin1Char('0'))) {
         fracPart.chop(1);
     }
-    if (intPart == QLatin1String("0") && minInt == 0) {
+    if (intPart == QLatin1String("0") && pattern.minInt == 0) {
         intPart.clear();
     }
-    while (intPart.size() < minInt) {
+    while (intPart.size() < pattern.minInt) {
         intPart.prepend(QLatin1Char('0'));
     }
-    if (thousands) {
+    if (pattern.thousands) {
         intPart = groupDigits(intPart, locale.groupSeparator().at(0));
     }
     QString number = intPart;
     if (!fracPart.isEmpty()) {
         number += locale.decimalPoint() + fracPart;
     }
+    return number;
+}
+
+// A numeric picture of 0, #, "." and "," with literal text around it; "pos;neg;zero" sections.
+QString formatPicture(double value, const QString& picture, const QLocale& locale) {
+    bool negativeSection = false;
+    const QString section = sectionFor(value, pictureSections(picture), &negativeSection);
+    const DigitPattern pattern = digitPattern(section);
+    if (pattern.first < 0) {
+        return withoutQuotes(section);
+    }
+    const QString prefix = withoutQuotes(section.left(pattern.first));
+    const QString suffix = withoutQuotes(section.mid(pattern.last + 1));
+    const QString number = patternDigits(std::abs(value), pattern, locale);
+    // A value that rounds to zero is written without a minus sign.
     const bool showMinus =
         value < 0 && !negativeSection && (number.contains(QRegularExpression(QStringLiteral("[1-9]"))));
     return (showMinus ? QStringLiteral("-") : QString()) + prefix + number + suffix;

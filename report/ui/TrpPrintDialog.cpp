@@ -54,9 +54,22 @@ TrpPrintDialog::TrpPrintDialog(TrpPrintOptions& options, int currentPage, QWidge
     setObjectName(QStringLiteral("TrpPrintDialog"));
     setWindowTitle(QStringLiteral("Print"));
     setModal(true);
-    TrpPrinters& printers = TrpPrinters::instance();
+    // Built top to bottom, as they are laid out.
+    QGroupBox* printerGroup = makePrinterGroup();
+    QGroupBox* pagesGroup = makePagesGroup();
+    QGroupBox* copiesGroup = makeCopiesGroup();
+    QGroupBox* otherGroup = makeOtherGroup();
+    QGroupBox* modeGroup = makePrintModeGroup();
+    QDialogButtonBox* buttons = makeButtons();
+    arrange(printerGroup, pagesGroup, copiesGroup, otherGroup, modeGroup, buttons);
 
-    // Printer
+    // Connected once the list is filled and every widget exists; then the chosen printer is shown once.
+    connect(printer_, &QComboBox::currentIndexChanged, this, &TrpPrintDialog::printerChosen);
+    printerChosen(printer_->currentIndex());
+}
+
+QGroupBox* TrpPrintDialog::makePrinterGroup() {
+    TrpPrinters& printers = TrpPrinters::instance();
     QGroupBox* printerGroup = group("Printer", "grp_Printer");
     printer_ = named(new QComboBox, "cb_Printer");
     printer_->addItems(printers.PrinterNames());
@@ -71,13 +84,16 @@ TrpPrintDialog::TrpPrintDialog(TrpPrintOptions& options, int currentPage, QWidge
     printerForm->addRow(QStringLiteral("Name:"), nameRow);
     printerForm->addRow(QStringLiteral("Where:"), where_);
     printerForm->addRow(printToFile_);
+    connect(properties, &QPushButton::clicked, this, &TrpPrintDialog::showProperties);
+    return printerGroup;
+}
 
-    // Pages
+QGroupBox* TrpPrintDialog::makePagesGroup() {
     QGroupBox* pagesGroup = group("Pages", "grp_Pages");
     all_ = named(new QRadioButton(QStringLiteral("All")), "rb_All");
     current_ = named(new QRadioButton(QStringLiteral("Current page")), "rb_CurrentPage");
     pages_ = named(new QRadioButton(QStringLiteral("Pages:")), "rb_Pages");
-    pageNumbers_ = named(new QLineEdit(options.PageNumbers), "edt_Pages");
+    pageNumbers_ = named(new QLineEdit(options_.PageNumbers), "edt_Pages");
     auto* hint =
         named(new QLabel(QStringLiteral("Enter page numbers and/or page ranges, separated by commas. "
                                         "For example, 1,3,5-12")),
@@ -91,51 +107,61 @@ TrpPrintDialog::TrpPrintDialog(TrpPrintOptions& options, int currentPage, QWidge
     pagesRow->addWidget(pageNumbers_, 1);
     pagesLayout->addLayout(pagesRow);
     pagesLayout->addWidget(hint);
-    (options.PageNumbers.isEmpty() ? all_ : pages_)->setChecked(true);
+    (options_.PageNumbers.isEmpty() ? all_ : pages_)->setChecked(true);
     connect(pageNumbers_, &QLineEdit::textEdited, this, [this] { pages_->setChecked(true); });
+    return pagesGroup;
+}
 
-    // Copies
+QGroupBox* TrpPrintDialog::makeCopiesGroup() {
     QGroupBox* copiesGroup = group("Copies", "grp_Copies");
     copies_ = named(new QSpinBox, "edt_Copies");
     copies_->setRange(1, 999);
-    copies_->setValue(std::max(1, options.Copies));
+    copies_->setValue(std::max(1, options_.Copies));
     collate_ = named(new QCheckBox(QStringLiteral("Collate")), "chk_Collate");
-    collate_->setChecked(options.Collate);
+    collate_->setChecked(options_.Collate);
     auto* copiesForm = new QFormLayout(copiesGroup);
     copiesForm->addRow(QStringLiteral("Number of copies"), copies_);
     copiesForm->addRow(collate_);
+    return copiesGroup;
+}
 
-    // Other
+QGroupBox* TrpPrintDialog::makeOtherGroup() {
     QGroupBox* otherGroup = group("Other", "grp_Other");
     printPages_ = named(new QComboBox, "cb_PrintPages");
     printPages_->addItems(
         {QStringLiteral("All pages"), QStringLiteral("Odd pages"), QStringLiteral("Even pages")});
-    printPages_->setCurrentIndex(static_cast<int>(options.PrintPages));
+    printPages_->setCurrentIndex(static_cast<int>(options_.PrintPages));
     order_ = named(new QComboBox, "cb_Order");
     order_->addItems({QStringLiteral("Direct (1-9)"), QStringLiteral("Reverse (9-1)")});
-    order_->setCurrentIndex(options.Reverse ? 1 : 0);
+    order_->setCurrentIndex(options_.Reverse ? 1 : 0);
     duplex_ = named(new QComboBox, "cb_Duplex");
     duplex_->addItems({QStringLiteral("Default"), QStringLiteral("Vertical"), QStringLiteral("Horizontal"),
                        QStringLiteral("Simplex")});
-    duplex_->setCurrentIndex(static_cast<int>(options.Duplex));
+    duplex_->setCurrentIndex(static_cast<int>(options_.Duplex));
     auto* otherForm = new QFormLayout(otherGroup);
     otherForm->addRow(QStringLiteral("Print"), printPages_);
     otherForm->addRow(QStringLiteral("Order"), order_);
     otherForm->addRow(QStringLiteral("Duplex"), duplex_);
+    return otherGroup;
+}
 
-    // Print mode: only the default mode prints differently from the others in these tickets.
+// Only the default mode prints differently from the others in these tickets.
+QGroupBox* TrpPrintDialog::makePrintModeGroup() {
     QGroupBox* modeGroup = group("Print mode", "grp_PrintMode");
     printMode_ = named(new QComboBox, "cb_PrintMode");
     printMode_->addItems({QStringLiteral("Default"), QStringLiteral("Split big pages"),
                           QStringLiteral("Join small pages"), QStringLiteral("Scale")});
-    printMode_->setCurrentIndex(static_cast<int>(options.PrintMode));
+    printMode_->setCurrentIndex(static_cast<int>(options_.PrintMode));
     printOnSheet_ = named(new QComboBox, "cb_PrintOnSheet");
     printOnSheet_->addItem(QStringLiteral("Default"), 0);
     printOnSheet_->setEnabled(false);
     auto* modeForm = new QFormLayout(modeGroup);
     modeForm->addRow(QStringLiteral("Mode"), printMode_);
     modeForm->addRow(QStringLiteral("Print on paper"), printOnSheet_);
+    return modeGroup;
+}
 
+QDialogButtonBox* TrpPrintDialog::makeButtons() {
     auto* buttons = named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel), "ButtonBox");
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btn_OK"));
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -143,7 +169,12 @@ TrpPrintDialog::TrpPrintDialog(TrpPrintOptions& options, int currentPage, QWidge
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TrpPrintDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TrpPrintDialog::reject);
+    return buttons;
+}
 
+// The printer across the top, pages beside copies, the other choices beside the print mode, the buttons.
+void TrpPrintDialog::arrange(QGroupBox* printerGroup, QGroupBox* pagesGroup, QGroupBox* copiesGroup,
+                             QGroupBox* otherGroup, QGroupBox* modeGroup, QDialogButtonBox* buttons) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(printerGroup);
     auto* middle = new QHBoxLayout;
@@ -155,10 +186,6 @@ TrpPrintDialog::TrpPrintDialog(TrpPrintOptions& options, int currentPage, QWidge
     bottom->addWidget(modeGroup, 1);
     layout->addLayout(bottom);
     layout->addWidget(buttons);
-
-    connect(printer_, &QComboBox::currentIndexChanged, this, &TrpPrintDialog::printerChosen);
-    connect(properties, &QPushButton::clicked, this, &TrpPrintDialog::showProperties);
-    printerChosen(printer_->currentIndex());
 }
 
 void TrpPrintDialog::printerChosen(int index) {

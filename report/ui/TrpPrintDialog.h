@@ -5,6 +5,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -29,6 +31,16 @@ public:
     void reject() override;
 
 private:
+    // The parts of the dialog, each with its widgets set from the print options.
+    QGroupBox* makePrinterGroup();
+    QGroupBox* makePagesGroup();
+    QGroupBox* makeCopiesGroup();
+    QGroupBox* makeOtherGroup();
+    QGroupBox* makePrintModeGroup();
+    QDialogButtonBox* makeButtons();
+    void arrange(QGroupBox* printerGroup, QGroupBox* pagesGroup, QGroupBox* copiesGroup,
+                 QGroupBox* otherGroup, QGroupBox* modeGroup, QDialogButtonBox* buttons);
+
     void printerChosen(int index);
     void showProperties();
 

@@ -77,10 +77,26 @@ TEST_F(ReportLoadTest, ErrorLinesAreReportedInOneBox) {
 }
 
 TEST_F(ReportLoadTest, InvalidFileKeepsOnlyTheDataPage) {
-    report.LoadFromFile(write("bad.xml", "<TrpReport>"));
+    const QString path = write("bad.xml", "<TrpReport>");
+    report.LoadFromFile(path);
     ASSERT_EQ(report.Objects().size(), 1u);
     EXPECT_EQ(report.Objects()[0]->Name(), QString("Data"));
-    EXPECT_EQ(box.texts(), QStringList{"The following error(s) have occured:\r\nInvalid file format\r\n"});
+    // The path as given names the file; it begins with "/", which sorts before "Invalid", yet stays below.
+    EXPECT_EQ(box.texts(),
+              QStringList{"The following error(s) have occured:\r\nInvalid file format\r\n" + path +
+                          ": line 1, column 1 (byte 0): the document does not begin with <?xml\r\n"});
+}
+
+// A detail line stays right below its line wherever the sorting puts that line; lines sorted in after it
+// still land in order.
+TEST_F(ReportLoadTest, DetailLineStaysBelowItsLine) {
+    report.AddError("Zeta");
+    report.AddError("Invalid file format", "/a.xml: line 1, column 1 (byte 0): x");
+    report.AddError("Alpha");
+    report.AddError("Omega");
+    report.AddError("Invalid file format", "/b.xml: line 2, column 1 (byte 9): y");
+    EXPECT_EQ(report.Errors(), QStringList({"Alpha", "Invalid file format",
+                                            "/a.xml: line 1, column 1 (byte 0): x", "Omega", "Zeta"}));
 }
 
 TEST_F(ReportLoadTest, SilentModes) {

@@ -297,18 +297,31 @@ struct ErrorCase {
     bool objectsRead; // whether the page of the document was read
 };
 
+// "Invalid file format" and the line below it that says where the document broke.
+QStringList invalid(const char* where) {
+    return {"Invalid file format", where};
+}
+
 std::vector<ErrorCase> errorCases() {
     const QByteArray decl = ReportTest::Declaration;
-    const QStringList invalid{"Invalid file format"};
     return {
-        {"LessThanInsideTag", document("<TrpReportPage Name=\"Page1\" Left=\"<\"/>"), invalid, false},
+        {"LessThanInsideTag", document("<TrpReportPage Name=\"Page1\" Left=\"<\"/>"),
+         invalid("line 3, column 35 (byte 103): \"<\" inside a tag"), false},
         {"TruncatedInsideTag", decl + "<TrpReport><TrpReportPage Name=\"Page1\"/><TrpMasterData Name=\"B",
-         invalid, false},
-        {"TruncatedComment", decl + "<TrpReport><TrpReportPage Name=\"Page1\"/><!-- no end", invalid, false},
-        {"MissingDeclaration", "<TrpReport><TrpReportPage Name=\"Page1\"/></TrpReport>", invalid, false},
-        {"WrongClosingName", document("<TrpReportPage Name=\"Page1\"></TrpReportPages>"), invalid, false},
-        {"StrayClosingTag", document("<TrpReportPage Name=\"Page1\"/></TrpReportPage>"), invalid, false},
-        {"EmptyInput", QByteArray(), invalid, false},
+         invalid("line 1, column 95 (byte 94): tag not closed before the end of the file"), false},
+        {"TruncatedComment", decl + "<TrpReport><TrpReportPage Name=\"Page1\"/><!-- no end",
+         invalid("line 1, column 95 (byte 94): comment not closed before the end of the file"), false},
+        {"MissingDeclaration", "<TrpReport><TrpReportPage Name=\"Page1\"/></TrpReport>",
+         invalid("line 1, column 1 (byte 0): the document does not begin with <?xml"), false},
+        {"WrongClosingName", document("<TrpReportPage Name=\"Page1\"></TrpReportPages>"),
+         invalid("line 3, column 29 (byte 97): closing tag </TrpReportPages> where </TrpReportPage> was "
+                 "expected"),
+         false},
+        {"StrayClosingTag", document("<TrpReportPage Name=\"Page1\"/></TrpReportPage>"),
+         invalid("line 3, column 30 (byte 98): closing tag </TrpReportPage> where </TrpReport> was expected"),
+         false},
+        {"EmptyInput", QByteArray(),
+         invalid("line 1, column 1 (byte 0): the end of the file where <?xml was expected"), false},
         {"UnknownClassInBand",
          document(
              pageWithBand("<TrpMemoView Name=\"M1\"/><TrpChartView Name=\"C1\"><TrpMemoView Name=\"Inner\"/>"
@@ -319,7 +332,9 @@ std::vector<ErrorCase> errorCases() {
          decl + "<TrpPrintout><TrpReportPage Name=\"Page1\"/></TrpPrintout>",
          {"Cannot find class TrpPrintout"},
          false},
-        {"TreeClassAsRoot", decl + "<TrpMemoView Name=\"M1\"/>", invalid, false},
+        {"TreeClassAsRoot", decl + "<TrpMemoView Name=\"M1\"/>",
+         invalid("line 1, column 55 (byte 54): root element <TrpMemoView> where <TrpReport> was expected"),
+         false},
         {"ReportNestedInTree",
          document("<TrpReportPage Name=\"Page1\"><TrpReport/></TrpReportPage>"),
          {"Cannot find class TrpReport"},
@@ -385,6 +400,77 @@ INSTANTIATE_TEST_SUITE_P(TemplateReader, ErrorLineTest, ::testing::ValuesIn(erro
                          });
 
 // ---------------------------------------------------------------------------------------------------------
+// Where a damaged document broke, as the line under "Invalid file format" tells whoever edits it: lines
+// counted at "\n" only, columns in bytes (a byte order mark and letters beyond ASCII take more than one).
+struct BreakCase {
+    const char* name;
+    QByteArray data;
+    int line;
+    int column;
+    int byte;
+    const char* what;
+};
+
+QByteArray nestedMemos(int levels) {
+    QByteArray doc = "<?xml?>";
+    for (int i = 0; i < levels; ++i) {
+        doc += "\n<TrpMemoView>";
+    }
+    return doc;
+}
+
+std::vector<BreakCase> breakCases() {
+    return {
+        {"LessThanInAttributeValue", "<?xml?>\n<TrpReport>\n  <TrpReportPage Name=\"a<b\"/>\n</TrpReport>\n",
+         3, 25, 44, "\"<\" inside a tag"},
+        // A tag left without its ">": the next tag's "<" is where it shows.
+        {"LessThanOnTheTagsSecondLine",
+         "<?xml?>\n<TrpReport>\n<TrpMemoView Name=\"M1\"\n  Left=\"1\" <TrpMemoView/>", 4, 12, 54,
+         "\"<\" inside a tag"},
+        {"TagCutShortAfterCrLf", "<?xml?>\r\n<TrpReport>\r\n<TrpReportPage Name=\"P", 3, 1, 22,
+         "tag not closed before the end of the file"},
+        {"CommentCutShort", "<?xml?>\n<TrpReport>\n  <!-- <TrpReportPage/>\n", 3, 3, 22,
+         "comment not closed before the end of the file"},
+        {"ByteOrderMarkThenNoDeclaration", "\xEF\xBB\xBF<TrpReport/>", 1, 4, 3,
+         "the document does not begin with <?xml"},
+        {"NothingButText", "kitchen\nticket", 2, 7, 14, "the end of the file where <?xml was expected"},
+        {"Empty", QByteArray(), 1, 1, 0, "the end of the file where <?xml was expected"},
+        {"ClosingAnotherElement", "<?xml?>\n<TrpReport>\n<TrpReportPage>\n\t</TrpReport>", 4, 2, 37,
+         "closing tag </TrpReport> where </TrpReportPage> was expected"},
+        {"ClosingWithNothingOpen", "<?xml?>\n</TrpReport>", 2, 1, 8,
+         "closing tag </TrpReport> with no element open"},
+        {"ColumnsCountBytes",
+         QByteArray("<?xml?>\n<TrpReport Title=\"\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA <\">"),
+         2, 27, 34, "\"<\" inside a tag"},
+        {"RootOfAnotherClass", "<?xml?>\n\n  <TrpMemoView Name=\"M1\"/>", 3, 3, 11,
+         "root element <TrpMemoView> where <TrpReport> was expected"},
+        // 200 levels are read; the element that would open level 201 is where it broke.
+        {"NestedDeeperThanTheLimit", nestedMemos(201), 202, 1, 2808,
+         "elements nested deeper than 200 levels"},
+    };
+}
+
+class BreakPositionTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakPositionTest, SaysWhereTheDocumentBroke) {
+    const BreakCase& c = GetParam();
+    const auto report = load(c.data);
+    EXPECT_EQ(report->Errors(),
+              QStringList({"Invalid file format", QStringLiteral("line %1, column %2 (byte %3): %4")
+                                                      .arg(c.line)
+                                                      .arg(c.column)
+                                                      .arg(c.byte)
+                                                      .arg(QString::fromUtf8(c.what))}));
+    ASSERT_EQ(report->Objects().size(), 1u); // nothing but the data page is read
+}
+
+INSTANTIATE_TEST_SUITE_P(TemplateReader, BreakPositionTest, ::testing::ValuesIn(breakCases()),
+                         [](const ::testing::TestParamInfo<BreakCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------------------
 
 TEST(TemplateReader, UnknownClassSkipsOnlyItsElement) {
     const auto report = load(document(pageWithBand(
@@ -437,7 +523,10 @@ TEST(TemplateReader, DeepNestingIsAFormatErrorNotACrash) {
         body += "<TrpMemoView>";
     }
     const auto report = load(document(body));
-    EXPECT_EQ(report->Errors(), QStringList{"Invalid file format"});
+    // The root is level 1, so the 200th memo view would open level 201.
+    EXPECT_EQ(report->Errors(),
+              QStringList({"Invalid file format",
+                           "line 3, column 2588 (byte 2656): elements nested deeper than 200 levels"}));
 }
 
 TEST(TemplateReader, PictureRecordCarriesThePng) {
