@@ -88,7 +88,7 @@ void OrderBatch::dispatchOrder(qint64 RTP_ID, qint64 Master_ID) {
         if (!printPackagingCopy(Master_ID)) {
             return;
         }
-        Report_PathAndName = services_.reportPath() + QStringLiteral("rep_KitchenOrder.xml");
+        kitchenTemplatePath = services_.reportPath() + QStringLiteral("rep_KitchenOrder.xml");
         printKitchenTickets(Master_ID);
         units_.ticketsDone();
         services_.execute(OrdersDetails_UpdateIsPrinted, QStringLiteral("Master_ID"), Master_ID);
@@ -161,7 +161,7 @@ void OrderBatch::printKitchenTickets(qint64 Master_ID) {
         const auto outcome = units_.print(
             Master_ID, QStringLiteral("kitchen:") + printer, PrintedTicketMemory::contentOf(KitchenOrdersQ),
             [&] {
-                services_.tickets().print(kitchenTicket, {Report_PathAndName,
+                services_.tickets().print(kitchenTicket, {kitchenTemplatePath,
                                                           printer,
                                                           {},
                                                           lines,

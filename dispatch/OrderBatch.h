@@ -36,7 +36,7 @@ public:
     // One kitchen ticket per station printer with unprinted items of the order.
     void printKitchenTickets(qint64 Master_ID);
 
-    QString Report_PathAndName;
+    QString kitchenTemplatePath;
 
     DbQuery ReadyToPrintQ{StatementId::ReadyToPrintQ};
     DbQuery OrdersMasterQ{StatementId::OrdersMasterQ};

@@ -1,7 +1,7 @@
 #include "TrpCustomDBDataSet.h"
 
-#include "TrpError.h"
-#include "TrpTextLines.h"
+#include "core/TrpError.h"
+#include "text/TrpTextLines.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "TrpDataSet.h"
 
-#include "TrpError.h"
 #include "TrpGlobalDataSetList.h"
+#include "core/TrpError.h"
 
 TrpDataSet::TrpDataSet(QObject* owner) : QObject(owner) {
     TrpGlobalDataSetList::add(this);

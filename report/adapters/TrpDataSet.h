@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TrpErrorSink.h"
-#include "TrpTypes.h"
+#include "core/TrpErrorSink.h"
+#include "core/TrpTypes.h"
 
 #include <QObject>
 #include <QPointer>

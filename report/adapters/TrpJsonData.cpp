@@ -1,6 +1,6 @@
 #include "TrpJsonData.h"
 
-#include "TrpError.h"
+#include "core/TrpError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

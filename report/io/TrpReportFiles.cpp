@@ -1,9 +1,9 @@
 // TrpReport: reading and writing its template (files, streams, memory). The report's object tree does not
 // know the template format; the reader and the writer work from its property tables.
-#include "TrpError.h"
-#include "TrpReport.h"
 #include "TrpTemplateReader.h"
 #include "TrpTemplateWriter.h"
+#include "core/TrpError.h"
+#include "model/TrpReport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "TrpTemplateReader.h"
 
-#include "TrpClassRegistry.h"
-#include "TrpCustomMemoView.h"
-#include "TrpError.h"
-#include "TrpNames.h"
-#include "TrpReport.h"
 #include "TrpTagScanner.h"
-#include "TrpTextLines.h"
 #include "TrpValueText.h"
+#include "core/TrpError.h"
+#include "core/TrpNames.h"
+#include "model/TrpClassRegistry.h"
+#include "model/TrpCustomMemoView.h"
+#include "model/TrpReport.h"
+#include "text/TrpTextLines.h"
 
 #include <vector>
 

@@ -17,7 +17,8 @@ class TrpReport;
 // - "Cannot find class <name>": an element of a class outside the tree, skipped with everything inside;
 // - "'<value>' is not a valid integer value", "'<value>' is not a valid floating point value": a value
 //   that does not convert; the property keeps its value and reading goes on;
-// - "prDupl": a Name that another object of the report already has;
+// - "Another object of the report is already named "<name>"": a Name that another object of the report
+//   already has;
 // - "<object>: Invalid picture data", "<object>: Picture cannot be decoded": a picture record that is
 //   not one, or an image that does not decode (its bytes are kept).
 // Attributes that name no writable property are skipped without an error. An element whose Name an object

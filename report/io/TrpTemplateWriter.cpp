@@ -1,8 +1,8 @@
 #include "TrpTemplateWriter.h"
 
-#include "TrpCustomMemoView.h"
-#include "TrpReport.h"
 #include "TrpValueText.h"
+#include "model/TrpCustomMemoView.h"
+#include "model/TrpReport.h"
 
 namespace {
 

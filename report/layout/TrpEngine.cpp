@@ -1,18 +1,18 @@
 #include "TrpEngine.h"
 
 #include "Clock.h"
-#include "TrpCustomMemoView.h"
-#include "TrpDataBand.h"
-#include "TrpDataSet.h"
 #include "TrpGeometryCheck.h"
-#include "TrpPageFooter.h"
-#include "TrpPageHeader.h"
-#include "TrpPictureView.h"
 #include "TrpPreviewPages.h"
-#include "TrpReport.h"
-#include "TrpReportPage.h"
-#include "TrpReportSummary.h"
-#include "TrpView.h"
+#include "adapters/TrpDataSet.h"
+#include "model/TrpCustomMemoView.h"
+#include "model/TrpDataBand.h"
+#include "model/TrpPageFooter.h"
+#include "model/TrpPageHeader.h"
+#include "model/TrpPictureView.h"
+#include "model/TrpReport.h"
+#include "model/TrpReportPage.h"
+#include "model/TrpReportSummary.h"
+#include "model/TrpView.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "TrpGeometryCheck.h"
 
-#include "TrpBand.h"
-#include "TrpReport.h"
-#include "TrpReportPage.h"
-#include "TrpTypes.h"
-#include "TrpView.h"
+#include "core/TrpTypes.h"
+#include "model/TrpBand.h"
+#include "model/TrpReport.h"
+#include "model/TrpReportPage.h"
+#include "model/TrpView.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TrpFrame.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
+#include "model/TrpFrame.h"
 
 class TrpReportPage;
 

@@ -1,10 +1,10 @@
 #include "TrpPreparedPage.h"
 
-#include "TrpBand.h"
-#include "TrpCustomLineView.h"
-#include "TrpCustomMemoView.h"
-#include "TrpPictureView.h"
-#include "TrpReportPage.h"
+#include "model/TrpBand.h"
+#include "model/TrpCustomLineView.h"
+#include "model/TrpCustomMemoView.h"
+#include "model/TrpPictureView.h"
+#include "model/TrpReportPage.h"
 
 TrpPageSettings TrpPageSettings::of(const TrpReportPage& page) {
     TrpPageSettings s;

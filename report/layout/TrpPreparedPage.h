@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TrpBrushFill.h"
-#include "TrpFont.h"
-#include "TrpFrame.h"
 #include "TrpPageSettings.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
+#include "model/TrpBrushFill.h"
+#include "model/TrpFont.h"
+#include "model/TrpFrame.h"
 
 #include <QImage>
 #include <QRectF>

@@ -1,9 +1,9 @@
 #include "TrpPreviewPages.h"
 
-#include "TrpBand.h"
-#include "TrpNames.h"
-#include "TrpPageFooter.h"
-#include "TrpReportPage.h"
+#include "core/TrpNames.h"
+#include "model/TrpBand.h"
+#include "model/TrpPageFooter.h"
+#include "model/TrpReportPage.h"
 
 #include <cmath>
 

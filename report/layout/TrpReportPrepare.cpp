@@ -1,10 +1,10 @@
 // TrpReport: its layout engine and prepared pages (made and destroyed with the report, here where their
 // types are known), preparation (PrepareReport) and the evaluation of memo expressions (Calc).
-#include "TrpDataSet.h"
 #include "TrpEngine.h"
-#include "TrpError.h"
 #include "TrpPreviewPages.h"
-#include "TrpReport.h"
+#include "adapters/TrpDataSet.h"
+#include "core/TrpError.h"
+#include "model/TrpReport.h"
 
 #include <QRegularExpression>
 

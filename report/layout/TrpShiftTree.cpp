@@ -1,7 +1,7 @@
 #include "TrpShiftTree.h"
 
-#include "TrpBand.h"
-#include "TrpView.h"
+#include "model/TrpBand.h"
+#include "model/TrpView.h"
 
 #include <algorithm>
 #include <limits>

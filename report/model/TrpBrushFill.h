@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPersistent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // The brush background of a band or memo (fill type ftBrush): no background colour by default.
 class TrpBrushFill : public TrpPersistent {

@@ -4,12 +4,12 @@
 #include "TrpLineView.h"
 #include "TrpMasterData.h"
 #include "TrpMemoView.h"
-#include "TrpNames.h"
 #include "TrpPageFooter.h"
 #include "TrpPageHeader.h"
 #include "TrpPictureView.h"
 #include "TrpReportPage.h"
 #include "TrpReportSummary.h"
+#include "core/TrpNames.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "TrpComponent.h"
 
-#include "TrpError.h"
-#include "TrpNames.h"
 #include "TrpReport.h"
+#include "core/TrpError.h"
+#include "core/TrpNames.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ void TrpComponent::SetName(const QString& name) {
     if (m_report != nullptr && !name.isEmpty()) {
         const TrpComponent* other = m_report->FindObject(name);
         if (other != nullptr && other != this) {
-            throw TrpError(QStringLiteral("prDupl"));
+            throw TrpError(QStringLiteral("Another object of the report is already named \"%1\"").arg(name));
         }
     }
     m_name = name;

@@ -29,8 +29,8 @@ public:
     virtual const char* ClassName() const = 0;
 
     const QString& Name() const { return m_name; }
-    // Renames the object. Throws TrpError("prDupl") when another object of the report has that name
-    // (letter case ignored); the name stays as it was then.
+    // Renames the object. Throws TrpError("Another object of the report is already named "<name>"") when
+    // another object of the report has that name (letter case ignored); the name stays as it was then.
     void SetName(const QString& name);
 
     TrpComponent* Parent() const { return m_parent; }

@@ -1,14 +1,14 @@
 #include "TrpCustomMemoView.h"
 
 #include "TrpBand.h"
-#include "TrpCustomDBDataSet.h"
-#include "TrpDrawText.h"
-#include "TrpError.h"
-#include "TrpExpressionScanner.h"
-#include "TrpFormatData.h"
-#include "TrpNames.h"
 #include "TrpReport.h"
-#include "TrpTextLines.h"
+#include "adapters/TrpCustomDBDataSet.h"
+#include "core/TrpError.h"
+#include "core/TrpNames.h"
+#include "text/TrpDrawText.h"
+#include "text/TrpExpressionScanner.h"
+#include "text/TrpFormatData.h"
+#include "text/TrpTextLines.h"
 
 #include <QMutexLocker>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "TrpDataSetBinding.h"
 
-#include "TrpDataSet.h"
 #include "TrpReport.h"
+#include "adapters/TrpDataSet.h"
 
 TrpDataSet* TrpDataSetBinding::dataSet() const {
     return m_dataSet.data();

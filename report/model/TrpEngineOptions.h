@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPersistent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // Preparation options. NewSilentMode decides how collected error lines are reported (TrpReport).
 class TrpEngineOptions : public TrpPersistent {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPersistent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // A font as the report tree describes it: height in pixels at 96 to the inch (negative for a character
 // height without internal leading), style bits TrpFontStyle, colour 0x00BBGGRR, character set (1 = default).

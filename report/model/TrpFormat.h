@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPersistent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // How one expression of a memo is formatted: the kind, the pattern and optional one-character
 // separators that replace those of the regional settings (empty: leave as produced).

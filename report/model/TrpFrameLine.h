@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPersistent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // One side of a frame: its own colour, style and width (pixels).
 class TrpFrameLine : public TrpPersistent {

@@ -1,6 +1,6 @@
 #include "TrpPicture.h"
 
-#include "TrpError.h"
+#include "core/TrpError.h"
 
 namespace {
 const char InvalidData[] = "Invalid picture data";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPersistent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // Options of the preview window. Buttons is a set of the toolbar's buttons (4095: the first twelve).
 class TrpPreviewOptions : public TrpPersistent {

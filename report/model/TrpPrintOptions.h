@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPersistent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // How the prepared pages are printed: plain fields without side effects, read by the printing side.
 class TrpPrintOptions : public TrpPersistent {

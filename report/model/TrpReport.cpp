@@ -1,11 +1,11 @@
 #include "TrpReport.h"
 
 #include "TrpDataPage.h"
-#include "TrpDataSet.h"
-#include "TrpError.h"
-#include "TrpErrorBox.h"
-#include "TrpGlobalDataSetList.h"
-#include "TrpNames.h"
+#include "adapters/TrpDataSet.h"
+#include "adapters/TrpGlobalDataSetList.h"
+#include "core/TrpError.h"
+#include "core/TrpErrorBox.h"
+#include "core/TrpNames.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 #include "TrpComponent.h"
 #include "TrpDataSetItem.h"
 #include "TrpEngineOptions.h"
-#include "TrpErrorList.h"
-#include "TrpErrorSink.h"
 #include "TrpPreviewOptions.h"
 #include "TrpPrintOptions.h"
 #include "TrpReportOptions.h"
+#include "core/TrpErrorList.h"
+#include "core/TrpErrorSink.h"
 
 #include <QByteArray>
 #include <QHash>

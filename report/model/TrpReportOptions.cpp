@@ -1,6 +1,6 @@
 #include "TrpReportOptions.h"
 
-#include "TrpDateTime.h"
+#include "core/TrpDateTime.h"
 
 void TrpReportOptions::reset() {
     *this = TrpReportOptions();

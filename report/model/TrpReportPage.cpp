@@ -1,6 +1,6 @@
 #include "TrpReportPage.h"
 
-#include "TrpPaperSizes.h"
+#include "core/TrpPaperSizes.h"
 
 #include <cmath>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "TrpDataSetBinding.h"
 #include "TrpFrame.h"
 #include "TrpPage.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // A page of the report holding bands (element TrpReportPage). Paper size and margins are millimetres;
 // the page's own Width and Height are the paper size in report pixels, rounded to whole pixels.

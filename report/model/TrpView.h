@@ -3,7 +3,7 @@
 #include "TrpDataSetBinding.h"
 #include "TrpFrame.h"
 #include "TrpReportComponent.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 // The base of the views in a band (memo, line, picture): position relative to the band, alignment, frame,
 // data source and field, and where the view shows (Visibility, a set of TrpVisibility bits).

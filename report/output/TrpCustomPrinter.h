@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpoolPageSettings.h"
+#include "spool/SpoolPageSettings.h"
 
 #include <QList>
 #include <QPair>

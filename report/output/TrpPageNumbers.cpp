@@ -1,6 +1,6 @@
 #include "TrpPageNumbers.h"
 
-#include "TrpError.h"
+#include "core/TrpError.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "TrpPagePainter.h"
 
-#include "TrpDrawText.h"
+#include "text/TrpDrawText.h"
 
 #include <QMutexLocker>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrpPreviewPages.h"
+#include "layout/TrpPreviewPages.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
 #include "TrpPageRenderer.h"
 
-#include "DotCanvas.h"
-#include "EscPosEncoder.h"
 #include "OutputFile.h"
-#include "PdfJobWriter.h"
 #include "TrpCustomPrinter.h"
-#include "TrpError.h"
 #include "TrpPagePainter.h"
 #include "TrpPageSource.h"
-#include "TrpPreviewPages.h"
+#include "core/TrpError.h"
+#include "layout/TrpPreviewPages.h"
+#include "spool/DotCanvas.h"
+#include "spool/EscPosEncoder.h"
+#include "spool/PdfJobWriter.h"
 
 #include <QMutex>
 #include <QPainter>

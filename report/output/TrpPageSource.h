@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrpPageSettings.h"
+#include "layout/TrpPageSettings.h"
 
 class QPainter;
 

@@ -1,6 +1,6 @@
 #include "TrpPreviewPagesSource.h"
 
-#include "TrpPreviewPages.h"
+#include "layout/TrpPreviewPages.h"
 
 int TrpPreviewPagesSource::PageCount() const {
     return pages_.Count();

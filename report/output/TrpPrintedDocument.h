@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintSpooler.h"
-#include "SpoolPageSettings.h"
+#include "spool/PrintSpooler.h"
+#include "spool/SpoolPageSettings.h"
 
 #include <QByteArray>
 #include <QString>

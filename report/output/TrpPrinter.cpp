@@ -1,6 +1,6 @@
 #include "TrpPrinter.h"
 
-#include "PrintSpooler.h"
+#include "spool/PrintSpooler.h"
 
 bool TrpPrinter::Init() {
     if (Initialized) {

@@ -1,8 +1,8 @@
 #include "TrpPrinters.h"
 
-#include "PrintSpooler.h"
 #include "TrpPrinter.h"
 #include "TrpVirtualPrinter.h"
+#include "spool/PrintSpooler.h"
 
 #include <algorithm>
 

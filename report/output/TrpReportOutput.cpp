@@ -1,10 +1,10 @@
 // The report's output operations: printing the prepared pages and showing them in the preview window.
 
 #include "TrpPreviewHook.h"
-#include "TrpPreviewPages.h"
 #include "TrpPreviewPagesSource.h"
-#include "TrpReport.h"
 #include "TrpReportPrinter.h"
+#include "layout/TrpPreviewPages.h"
+#include "model/TrpReport.h"
 
 bool TrpReport::Print(const TrpDocumentPrinted& printed, const std::function<void()>& betweenPages) {
     const TrpPreviewPagesSource pages(PreviewPages());

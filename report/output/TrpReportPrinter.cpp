@@ -1,12 +1,12 @@
 #include "TrpReportPrinter.h"
 
-#include "PrintSpooler.h"
-#include "TrpErrorBox.h"
 #include "TrpPageNumbers.h"
 #include "TrpPageSource.h"
 #include "TrpPrintDialogHook.h"
 #include "TrpPrinters.h"
-#include "TrpReport.h"
+#include "core/TrpErrorBox.h"
+#include "model/TrpReport.h"
+#include "spool/PrintSpooler.h"
 
 #include <QScopeGuard>
 #include <cmath>

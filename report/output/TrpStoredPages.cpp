@@ -1,8 +1,8 @@
 #include "TrpStoredPages.h"
 
-#include "TrpError.h"
 #include "TrpPagePainter.h"
-#include "TrpPreviewPages.h"
+#include "core/TrpError.h"
+#include "layout/TrpPreviewPages.h"
 
 #include <QDataStream>
 #include <QIODevice>

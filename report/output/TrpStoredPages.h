@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TrpPageSource.h"
-#include "TrpPreparedPage.h"
+#include "layout/TrpPreparedPage.h"
 
 #include <QByteArray>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "TrpVirtualPrinter.h"
 
-#include "TrpPaperSizes.h"
+#include "core/TrpPaperSizes.h"
 
 bool TrpVirtualPrinter::Init() {
     if (Initialized) {

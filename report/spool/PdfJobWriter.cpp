@@ -2,7 +2,7 @@
 
 #include "OutputFile.h"
 #include "PrintSpooler.h"
-#include "TicketPdfWriter.h"
+#include "pdf/TicketPdfWriter.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,7 +1,7 @@
 #include "TrpDrawText.h"
 
-#include "ShapedText.h"
-#include "TicketPdfWriter.h"
+#include "pdf/ShapedText.h"
+#include "pdf/TicketPdfWriter.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

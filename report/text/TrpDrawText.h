@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
 
 #include <QColor>
 #include <QFont>

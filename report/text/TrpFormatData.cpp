@@ -1,6 +1,6 @@
 #include "TrpFormatData.h"
 
-#include "TrpError.h"
+#include "core/TrpError.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "TrpPreviewForm.h"
 
-#include "TrpErrorBox.h"
-#include "TrpPageSource.h"
 #include "TrpPreviewPageView.h"
-#include "TrpReport.h"
-#include "TrpReportPrinter.h"
+#include "core/TrpErrorBox.h"
+#include "model/TrpReport.h"
+#include "output/TrpPageSource.h"
+#include "output/TrpReportPrinter.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "TrpPreviewPageView.h"
 
-#include "TrpPageSource.h"
-#include "TrpTypes.h"
+#include "core/TrpTypes.h"
+#include "output/TrpPageSource.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "TrpPrintDialog.h"
 
-#include "TrpErrorBox.h"
-#include "TrpPageNumbers.h"
-#include "TrpPrintOptions.h"
 #include "TrpPrinterPropertiesDialog.h"
-#include "TrpPrinters.h"
+#include "core/TrpErrorBox.h"
+#include "model/TrpPrintOptions.h"
+#include "output/TrpPageNumbers.h"
+#include "output/TrpPrinters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "TrpPrinterPropertiesDialog.h"
 
-#include "TrpCustomPrinter.h"
+#include "output/TrpCustomPrinter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
 #include "TrpReportUi.h"
 
 #include "TrpPreviewForm.h"
-#include "TrpPreviewHook.h"
 #include "TrpPrintDialog.h"
-#include "TrpPrintDialogHook.h"
+#include "output/TrpPreviewHook.h"
+#include "output/TrpPrintDialogHook.h"
 
 #include <QApplication>
 

@@ -19,15 +19,15 @@ TEST_F(SettingsMenu, EachItemOpensANewModalWindowOverTheMainWindowAndDestroysItO
     TMainForm main(dir.path());
     main.setOutletContext(&outletContext);
     // The print server's timer goes on while a settings window is open.
-    main.Timer_Printing->start();
+    main.printingTimer->start();
     struct Item {
         QAction* action;
         const char* window;
         const char* caption;
         QSize size;
     } const items[] = {
-        {main.Menu_KitchenStationsPrinters, "StationsMgtForm", "Kitchen Stations / Printers", {563, 246}},
-        {main.Menu_DispatchingPackaging,
+        {main.stationsPrintersAction, "StationsMgtForm", "Kitchen Stations / Printers", {563, 246}},
+        {main.dispatchingPackagingAction,
          "DispatchingPrinterSettingsForm",
          "Dispatching Printer Settings",
          {417, 324}},
@@ -45,7 +45,7 @@ TEST_F(SettingsMenu, EachItemOpensANewModalWindowOverTheMainWindowAndDestroysItO
                 EXPECT_EQ(window->size(), item.size);
                 EXPECT_EQ(window->parentWidget(), &main);
                 EXPECT_EQ(window->font().pixelSize(), 13);
-                EXPECT_TRUE(main.Timer_Printing->isActive());
+                EXPECT_TRUE(main.printingTimer->isActive());
                 window->close();
             });
             item.action->trigger();
@@ -54,7 +54,7 @@ TEST_F(SettingsMenu, EachItemOpensANewModalWindowOverTheMainWindowAndDestroysItO
             EXPECT_EQ(main.findChildren<QDialog*>().size(), 0);
         }
     }
-    main.Timer_Printing->stop();
+    main.printingTimer->stop();
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -12,11 +12,11 @@ namespace {
 
 // Two kitchen lines of one order: one with a second name and remarks, one with NULLs.
 const char* Fixture = R"sql(
-INSERT INTO KitchenStations (Station_ID, customerId, restaurantId, outletId, Station_Name, isActive) VALUES
+INSERT INTO KitchenStations (Station_ID, Customer_ID, Restaurant_ID, Outlet_ID, Station_Name, isActive) VALUES
   (1, 1, 1, 1, 'Grill', 1);
-INSERT INTO MenuItems (Item_ID, customerId, restaurantId, outletId, Item_Name_PL, Item_Name_SL, Station_ID) VALUES
+INSERT INTO MenuItems (Item_ID, Customer_ID, Restaurant_ID, Outlet_ID, Item_Name_PL, Item_Name_SL, Station_ID) VALUES
   (1, 1, 1, 1, 'Burger', 'Burger SL', 1), (2, 1, 1, 1, 'Fries', NULL, 1);
-INSERT INTO OrdersDetails (customerId, restaurantId, outletId, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
+INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
   (1, 1, 1, 7, 1, 2, 'No onion', 0), (1, 1, 1, 7, 2, NULL, NULL, 0);
 )sql";
 

@@ -14,27 +14,27 @@ namespace {
 // Order 1 has lines for Grill and Salads, a line without a station, lines with NULL names and NULL
 // quantities, and one line already printed. Order 2 has only a printed Salads line.
 const char* Fixture = R"sql(
-INSERT INTO KitchenStations (Station_ID, customerId, restaurantId, outletId, Station_Name, isActive) VALUES
+INSERT INTO KitchenStations (Station_ID, Customer_ID, Restaurant_ID, Outlet_ID, Station_Name, isActive) VALUES
   (1, 1, 1, 1, 'Grill', 1), (2, 1, 1, 1, 'Salads', 1), (3, 1, 1, 1, 'Bar', 0), (4, 1, 1, 2, 'Grill', 1);
 INSERT INTO OrderKinds VALUES (1, 'Dine In');
-INSERT INTO OrdersMaster (Master_ID, customerId, restaurantId, outletId, Order_Seq, Order_Kind_ID, Open_DateTime,
+INSERT INTO OrdersMaster (Master_ID, Customer_ID, Restaurant_ID, Outlet_ID, Order_Seq, Order_Kind_ID, Open_DateTime,
                           Close_DateTime, Waiter_Name, Order_Upper_Line, Order_Downer_Line, Master_Remarks, Order_PayOption)
 VALUES (1, 1, 1, 1, 17, 1, '2026-12-09 15:25:00', NULL, 'Maya', 'Table 4', 'Guests: 3', 'Birthday', 'Cash'),
        (2, 1, 1, 1, 18, 1, '2026-12-09 15:30:00', NULL, 'Karim', NULL, NULL, NULL, NULL);
-INSERT INTO MenuItems (Item_ID, customerId, restaurantId, outletId, Item_Name_PL, Item_Name_SL, Station_ID) VALUES
+INSERT INTO MenuItems (Item_ID, Customer_ID, Restaurant_ID, Outlet_ID, Item_Name_PL, Item_Name_SL, Station_ID) VALUES
   (1, 1, 1, 1, 'Burger', 'Burger SL', 1), (2, 1, 1, 1, 'Salad', 'Salad SL', 2), (3, 1, 1, 1, 'Water', NULL, NULL),
   (4, 1, 1, 1, 'Fries', 'Fries SL', 1), (5, 1, 1, 1, NULL, NULL, 1);
-INSERT INTO OrdersDetails (customerId, restaurantId, outletId, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
+INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
   (1, 1, 1, 1, 1, 1, NULL, 0), (1, 1, 1, 1, 1, 2, NULL, 0), (1, 1, 1, 1, 1, 1, 'No onion', 0),
   (1, 1, 1, 1, 4, NULL, NULL, 0), (1, 1, 1, 1, 4, NULL, NULL, 0),
   (1, 1, 1, 1, 5, 1, NULL, 0), (1, 1, 1, 1, 5, 1, NULL, 0),
   (1, 1, 1, 1, 2, 1, NULL, 0), (1, 1, 1, 1, 3, 1, NULL, 0), (1, 1, 1, 1, 1, 5, NULL, 1),
   (1, 1, 1, 2, 2, 1, NULL, 1);
-INSERT INTO ReadyToPrint (RTP_ID, customerId, restaurantId, outletId, Master_ID) VALUES
+INSERT INTO ReadyToPrint (RTP_ID, Customer_ID, Restaurant_ID, Outlet_ID, Master_ID) VALUES
   (1, 1, 1, 1, 1), (2, 1, 1, 1, 1), (3, 1, 1, 1, 2), (4, 1, 1, 2, 1);
-INSERT INTO PrintersInPackaging (customerId, restaurantId, outletId, Printer_Name) VALUES
+INSERT INTO PrintersInPackaging (Customer_ID, Restaurant_ID, Outlet_ID, Printer_Name) VALUES
   (1, 1, 1, 'Grill'), (1, 1, 1, 'Grill'), (1, 1, 1, 'Salads'), (1, 1, 2, 'Bar');
-INSERT INTO AfterKitchenVoids (AKV_ID, customerId, restaurantId, outletId, Void_WorkingDate, Void_DateTime, Void_By,
+INSERT INTO AfterKitchenVoids (AKV_ID, Customer_ID, Restaurant_ID, Outlet_ID, Void_WorkingDate, Void_DateTime, Void_By,
                                Void_Reason, Master_ID, Item_ID, Item_Name, Remarks, Default_Printer, isNoted) VALUES
   (1, 1, 1, 1, '2026-12-09', '2026-12-09 15:40:00', 'Maya', 'Changed mind', 1, 1, 'Burger', NULL, 1, 0),
   (2, 1, 1, 1, '2026-12-09', '2026-12-09 15:41:00', 'Maya', 'Wrong item', 999, 2, 'Salad', 'x', 2, 0),

@@ -140,8 +140,8 @@ TEST(ObjectModel, RenamingToAnotherObjectsNameIsRefused) {
         band->SetName("PAGE1");
         FAIL() << "no error";
     } catch (const TrpError& e) {
-        EXPECT_EQ(e.message(), QString("prDupl"));
-        EXPECT_STREQ(e.what(), "prDupl");
+        EXPECT_EQ(e.message(), QString("Another object of the report is already named \"PAGE1\""));
+        EXPECT_STREQ(e.what(), "Another object of the report is already named \"PAGE1\"");
     }
     EXPECT_EQ(band->Name(), QString("Header"));
     band->SetName("header"); // its own name in other letter case

@@ -351,7 +351,7 @@ std::vector<ErrorCase> errorCases() {
          true},
         {"DuplicateRename",
          document(pageWithBand("<TrpMemoView Name=\"M1\"/><TrpMemoView Name=\"M2\" Name=\"m1\"/>")),
-         {"prDupl"},
+         {"Another object of the report is already named \"m1\""},
          true},
         {"MalformedPropData",
          document(pageWithBand("<TrpPictureView Name=\"P1\" Picture.PropData=\"0444617461XZ\"/>")),
