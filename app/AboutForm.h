@@ -8,11 +8,11 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// Help / About: the product's identity, version and file date, the credits and a Close button.
+// Help / About: the product's identity, version and file date, the credits and a close button.
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    // The result the Close button ends the window with.
+    // The result the close button ends the window with.
     static constexpr int ModalResultClose = 8;
 
     // `programFile` is the executable whose version and date are shown (the program's own by default).

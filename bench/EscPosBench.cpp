@@ -23,7 +23,7 @@ void BM_TicketToEscPos(benchmark::State& state) {
         state.SkipWithError("the kitchen ticket did not prepare");
         return;
     }
-    const TrpPreviewPagesSource pages(ticket.report.PreviewPages());
+    const TrpPreviewPagesSource pages(ticket.report.previewPages());
     const EscPosSettings queue;
     qsizetype bytes = 0;
     for (auto _ : state) {
@@ -63,7 +63,7 @@ void BM_PrintTicketToEscPosQueue(benchmark::State& state) {
     ticket.report.PrintOptions().ShowDialog = false;
     ticket.report.PrintOptions().Printer = queue;
     for (auto _ : state) {
-        if (!ticket.report.Print()) {
+        if (!ticket.report.print()) {
             state.SkipWithError("nothing was printed");
             break;
         }

@@ -17,14 +17,14 @@ namespace {
 void printTickets(benchmark::State& state, const QString& printer, bool queue = false) {
     // The shipped kitchen order template, prepared with six items as the dispatch cycle does it.
     KitchenTicket ticket(6);
-    if (!ticket.prepare() || ticket.report.PreviewPages().Count() != 1) {
+    if (!ticket.prepare() || ticket.report.previewPages().count() != 1) {
         state.SkipWithError("the kitchen ticket did not prepare");
         return;
     }
     ticket.report.PrintOptions().ShowDialog = false;
     ticket.report.PrintOptions().Printer = printer;
     for (auto _ : state) {
-        if (!ticket.report.Print()) {
+        if (!ticket.report.print()) {
             state.SkipWithError("nothing was printed");
             return;
         }
@@ -80,7 +80,7 @@ void BM_SubmitTicketDocumentToCupsQueue(benchmark::State& state) {
     TrpPrinters::reset();
     ticket.report.PrintOptions().ShowDialog = false;
     ticket.report.PrintOptions().Printer = printer;
-    ticket.report.Print();
+    ticket.report.print();
     PrintSpooler::setCurrent(nullptr);
     TrpPrinters::reset();
     if (folder.jobs().isEmpty()) {
@@ -155,12 +155,12 @@ void BM_PrintMemoryFlat(benchmark::State& state) {
     ticket.report.PrintOptions().ShowDialog = false;
     ticket.report.PrintOptions().Printer = QStringLiteral("Kitchen");
     for (int i = 0; i < 200; ++i) {
-        ticket.report.Print();
+        ticket.report.print();
     }
     const long before = residentKiB();
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
-            if (!ticket.report.Print()) {
+            if (!ticket.report.print()) {
                 state.SkipWithError("nothing was printed");
                 break;
             }

@@ -28,15 +28,15 @@ void BM_ReadKitchenTicketTemplate(benchmark::State& state) {
     TrpDBDataset master(&window);
     master.SetName("repDS_OrdersMaster");
     TrpReport report;
-    report.SetOwner(&window);
+    report.setOwner(&window);
     int objects = 0;
     for (auto _ : state) {
-        report.LoadFromMemory(data);
+        report.loadFromMemory(data);
         objects = 0;
-        report.ForEachObject([&objects](TrpComponent&) { ++objects; });
+        report.forEachObject([&objects](TrpComponent&) { ++objects; });
         benchmark::DoNotOptimize(objects);
     }
-    if (!report.Errors().isEmpty() || report.Datasets().size() != 2 ||
+    if (!report.errors().isEmpty() || report.Datasets().size() != 2 ||
         report.Datasets()[0]->DataSet() != &orders) {
         state.SkipWithError("the template did not read as expected");
     }
@@ -61,9 +61,9 @@ void BM_ReadManyMemos(benchmark::State& state) {
     data += "</TrpMasterData></TrpReportPage></TrpReport>";
     TrpReport report;
     for (auto _ : state) {
-        report.LoadFromMemory(data);
+        report.loadFromMemory(data);
     }
-    if (!report.Errors().isEmpty() || report.FindObject(QStringLiteral("memo%1").arg(memos - 1)) == nullptr) {
+    if (!report.errors().isEmpty() || report.findObject(QStringLiteral("memo%1").arg(memos - 1)) == nullptr) {
         state.SkipWithError("the template did not read as expected");
     }
     state.SetComplexityN(memos);
@@ -77,9 +77,9 @@ BENCHMARK(BM_ReadManyMemos)
 // Writing the same template to memory (the preparation saves and restores the tree this way).
 void BM_WriteKitchenTicketTemplate(benchmark::State& state) {
     TrpReport report;
-    report.LoadFromMemory(kitchenTicket());
+    report.loadFromMemory(kitchenTicket());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(report.SaveToMemory());
+        benchmark::DoNotOptimize(report.saveToMemory());
     }
 }
 BENCHMARK(BM_WriteKitchenTicketTemplate)->Unit(benchmark::kMicrosecond);

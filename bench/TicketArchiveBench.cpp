@@ -22,7 +22,7 @@ struct Fixture {
             std::exit(1);
         }
         const QString pdf = dir.filePath(QStringLiteral("ticket.pdf"));
-        TrpPageRenderer::writePdf(ticket.report.PreviewPages(), pdf);
+        TrpPageRenderer::writePdf(ticket.report.previewPages(), pdf);
         QFile file(pdf);
         if (!file.open(QIODevice::ReadOnly)) {
             std::exit(1);
@@ -53,7 +53,7 @@ void BM_ArchiveOneTicket(benchmark::State& state) {
     PrintedTicket t = f.label;
     for (auto _ : state) {
         t.time = t.time.addSecs(1); // a ticket a second: no two share a file name
-        archive.store(t, f.document, f.ticket.report.PreviewPages());
+        archive.store(t, f.document, f.ticket.report.previewPages());
     }
     state.counters["pdf_bytes"] = static_cast<double>(f.document.size());
 }
@@ -62,7 +62,7 @@ BENCHMARK(BM_ArchiveOneTicket)->Unit(benchmark::kMicrosecond);
 void BM_PagesToBytes(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TrpStoredPages(f.ticket.report.PreviewPages()).toBytes());
+        benchmark::DoNotOptimize(TrpStoredPages(f.ticket.report.previewPages()).toBytes());
     }
 }
 BENCHMARK(BM_PagesToBytes)->Unit(benchmark::kMicrosecond);
@@ -75,7 +75,7 @@ void BM_ListABusyDay(benchmark::State& state) {
         PrintedTicket t = f.label;
         t.id = i;
         t.time = f.label.time.addSecs(i);
-        archive.store(t, f.document, f.ticket.report.PreviewPages());
+        archive.store(t, f.document, f.ticket.report.previewPages());
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(archive.day(f.label.time.date()));

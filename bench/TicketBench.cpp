@@ -54,22 +54,22 @@ QByteArray kitchenData(int rows, bool mixed = false) {
 struct Ticket {
     explicit Ticket(int rows, bool mixed = false) : data(kitchenData(rows, mixed)) {
         report.EngineOptions().NewSilentMode = TrpSilentMode::simSilent;
-        report.LoadFromMemory(kitchenTemplate());
+        report.loadFromMemory(kitchenTemplate());
     }
     TrpJsonData data;
     TrpReport report;
 };
 
-// PrepareReport as the dispatch cycle calls it: template loaded, adapters' queries open.
+// prepareReport as the dispatch cycle calls it: template loaded, adapters' queries open.
 void BM_PrepareKitchenTicket(benchmark::State& state) {
     Ticket ticket(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (!ticket.report.PrepareReport(true)) {
+        if (!ticket.report.prepareReport(true)) {
             state.SkipWithError("preparation failed");
             break;
         }
     }
-    state.counters["mm"] = ticket.report.PreviewPages().GetPageSize(0).height();
+    state.counters["mm"] = ticket.report.previewPages().getPageSize(0).height();
 }
 BENCHMARK(BM_PrepareKitchenTicket)
     ->Arg(5)
@@ -80,10 +80,10 @@ BENCHMARK(BM_PrepareKitchenTicket)
 
 void BM_RenderKitchenTicketPdf(benchmark::State& state) {
     Ticket ticket(static_cast<int>(state.range(0)));
-    ticket.report.PrepareReport(true);
+    ticket.report.prepareReport(true);
     const QString file = QDir::temp().filePath(QStringLiteral("veloria-ticket-bench-%1.pdf").arg(getpid()));
     for (auto _ : state) {
-        TrpPageRenderer::writePdf(ticket.report.PreviewPages(), file);
+        TrpPageRenderer::writePdf(ticket.report.previewPages(), file);
     }
     QFile::remove(file);
 }
@@ -97,10 +97,10 @@ BENCHMARK(BM_RenderKitchenTicketPdf)
 // The PDF alone, made in memory as a print job makes it (no file).
 void BM_KitchenTicketPdfInMemory(benchmark::State& state) {
     Ticket ticket(static_cast<int>(state.range(0)), state.range(1) != 0);
-    ticket.report.PrepareReport(true);
+    ticket.report.prepareReport(true);
     qsizetype bytes = 0;
     for (auto _ : state) {
-        bytes = TrpPageRenderer::pdfDocument(ticket.report.PreviewPages()).size();
+        bytes = TrpPageRenderer::pdfDocument(ticket.report.previewPages()).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
@@ -116,8 +116,8 @@ BENCHMARK(BM_KitchenTicketPdfInMemory)
 void BM_PrepareAndPdfKitchenTicket(benchmark::State& state) {
     Ticket ticket(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
-        ticket.report.PrepareReport(true);
-        benchmark::DoNotOptimize(TrpPageRenderer::pdfDocument(ticket.report.PreviewPages()));
+        ticket.report.prepareReport(true);
+        benchmark::DoNotOptimize(TrpPageRenderer::pdfDocument(ticket.report.previewPages()));
     }
 }
 BENCHMARK(BM_PrepareAndPdfKitchenTicket)
@@ -128,9 +128,9 @@ BENCHMARK(BM_PrepareAndPdfKitchenTicket)
 
 void BM_RenderKitchenTicketImage203Dpi(benchmark::State& state) {
     Ticket ticket(static_cast<int>(state.range(0)), state.range(1) != 0);
-    ticket.report.PrepareReport(true);
+    ticket.report.prepareReport(true);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TrpPageRenderer::renderImage(ticket.report.PreviewPages(), 0, 203));
+        benchmark::DoNotOptimize(TrpPageRenderer::renderImage(ticket.report.previewPages(), 0, 203));
     }
 }
 BENCHMARK(BM_RenderKitchenTicketImage203Dpi)
@@ -143,12 +143,12 @@ BENCHMARK(BM_RenderKitchenTicketImage203Dpi)
 void BM_PrepareMemoryFlat(benchmark::State& state) {
     Ticket ticket(5);
     for (int i = 0; i < 200; ++i) {
-        ticket.report.PrepareReport(true);
+        ticket.report.prepareReport(true);
     }
     const long before = residentKiB();
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
-            ticket.report.PrepareReport(true);
+            ticket.report.prepareReport(true);
         }
     }
     const long after = residentKiB();

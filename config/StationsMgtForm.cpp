@@ -52,7 +52,7 @@ TStationsMgtForm::TStationsMgtForm(OutletContext& outletContext, QWidget* parent
       Comm_Modify(std::make_unique<DbCommand>(StatementId::Comm_Modify, &outletContext.connection)),
       rep_Test(std::make_unique<TrpReport>()), outletContext_(outletContext) {
     rep_Test->SetName(QStringLiteral("rep_Test"));
-    rep_Test->SetOwner(this);
+    rep_Test->setOwner(this);
 
     buttonPanel = addButtonPanel(QStringLiteral("Panel1"), PanelWidth);
     addStationButton =
@@ -88,7 +88,7 @@ TStationsMgtForm::TStationsMgtForm(OutletContext& outletContext, QWidget* parent
     connect(addStationButton, &QPushButton::clicked, this, &TStationsMgtForm::addClicked);
     connect(modifyButton, &QPushButton::clicked, this, &TStationsMgtForm::modifyClicked);
     connect(testPrintButton, &QPushButton::clicked, this, &TStationsMgtForm::testPrintClicked);
-    connect(closeButton, &QPushButton::clicked, this, [this] { done(ModalResult::Close); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { done(ModalResult::close); });
 
     // The window opens even when the stations cannot be read: with an empty grid, after the error box.
     runReportingErrors([this] { openStations(); });
@@ -188,10 +188,10 @@ void TStationsMgtForm::testPrintClicked() {
     runReportingErrors([this] {
         const QString fileName =
             QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/en/rep_TestReceipt_80.xml");
-        rep_Test->LoadFromFile(fileName, false);
-        rep_Test->PrepareReport(true);
+        rep_Test->loadFromFile(fileName, false);
+        rep_Test->prepareReport(true);
         rep_Test->PrintOptions().Printer = QString();
         rep_Test->PrintOptions().ShowDialog = true;
-        rep_Test->ShowReport(true);
+        rep_Test->showReport(true);
     });
 }

@@ -10,7 +10,7 @@ namespace {
 // A dataset adapter named as the templates name it, reading one of the batch's queries.
 void nameAdapter(TrpDBDataset& adapter, const char* name, TrpRowSource& rows) {
     adapter.SetName(QString::fromLatin1(name));
-    adapter.SetUserName(QString::fromLatin1(name));
+    adapter.setUserName(QString::fromLatin1(name));
     adapter.SetDataSet(&rows);
 }
 
@@ -29,8 +29,8 @@ OrderBatch::OrderBatch(DispatchServices& services)
     nameAdapter(repDS_KitchenOrders, "repDS_KitchenOrders", kitchenRows_);
     kitchenTicket.SetName(QStringLiteral("rep_Check"));
     packagingTicket.SetName(QStringLiteral("rep_Packaging"));
-    kitchenTicket.SetOwner(&services.adapterOwner());
-    packagingTicket.SetOwner(&services.adapterOwner());
+    kitchenTicket.setOwner(&services.adapterOwner());
+    packagingTicket.setOwner(&services.adapterOwner());
 }
 
 PrintedTicket OrderBatch::label(PrintedTicket::Kind kind, qint64 Master_ID) const {

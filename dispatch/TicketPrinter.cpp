@@ -33,15 +33,15 @@ int TicketPrinter::preparedItemLines(TrpReport& report, const TrpDataSet* itemSo
         }
         auto it = overItems.find(name);
         if (it == overItems.end()) {
-            const auto* band = dynamic_cast<const TrpDataBand*>(report.FindObject(name));
+            const auto* band = dynamic_cast<const TrpDataBand*>(report.findObject(name));
             it = overItems.insert(name, band != nullptr && band->DataSet() == itemSource);
         }
         return *it;
     };
     int lines = 0;
-    const TrpPreviewPages& pages = report.PreviewPages();
-    for (int i = 0; i < pages.Count(); ++i) {
-        for (const TrpPreparedBand& band : pages.GetPage(i).bands) {
+    const TrpPreviewPages& pages = report.previewPages();
+    for (int i = 0; i < pages.count(); ++i) {
+        for (const TrpPreparedBand& band : pages.getPage(i).bands) {
             if (band.className == MasterDataClass && countsAsItem(band.name)) {
                 ++lines;
             }
@@ -51,24 +51,24 @@ int TicketPrinter::preparedItemLines(TrpReport& report, const TrpDataSet* itemSo
 }
 
 bool TicketPrinter::knowsPrinter(const QString& printer) {
-    if (!TrpPrinters::instance().HasPhysicalPrinters() || TrpPrinters::instance().IndexOf(printer) < 0) {
+    if (!TrpPrinters::instance().hasPhysicalPrinters() || TrpPrinters::instance().indexOf(printer) < 0) {
         // A scheduler restarted, or a queue added, since the list was read.
         TrpPrinters::refresh();
     }
     const TrpPrinters& printers = TrpPrinters::instance();
-    if (!printers.HasPhysicalPrinters()) {
+    if (!printers.hasPhysicalPrinters()) {
         // A scheduler that does not answer lists no printers; the printers are still there.
         requireScheduler(printer);
         throw DispatchFailure(QString::fromLatin1(TrpReportPrinter::NoPrinters));
     }
-    return printers.IndexOf(printer) >= 0;
+    return printers.indexOf(printer) >= 0;
 }
 
 void TicketPrinter::print(TrpReport& report, const Ticket& ticket) {
     // Problems with a template are this ticket's failure, logged with its order; a message box would
     // hold up every kitchen until somebody closed it.
     report.EngineOptions().NewSilentMode = TrpSilentMode::simReThrow;
-    if (!report.LoadFromFile(ticket.templateFile)) {
+    if (!report.loadFromFile(ticket.templateFile)) {
         throw DispatchFailure(QStringLiteral("The ticket template \"%1\" cannot be found")
                                   .arg(fileNameOf(ticket.templateFile)));
     }
@@ -80,11 +80,11 @@ void TicketPrinter::print(TrpReport& report, const Ticket& ticket) {
         const QMutexLocker lock(&TrpDrawText::lock());
         TrpDrawText::instance().takeMissingCharacters();
     }
-    if (!report.PrepareReport(true)) {
+    if (!report.prepareReport(true)) {
         throw DispatchFailure(QStringLiteral("The ticket template \"%1\" cannot be prepared")
                                   .arg(fileNameOf(ticket.templateFile)));
     }
-    if (report.PreviewPages().Count() == 0) {
+    if (report.previewPages().count() == 0) {
         throw DispatchFailure(
             QStringLiteral("The ticket template \"%1\" gives no page").arg(fileNameOf(ticket.templateFile)));
     }
@@ -139,7 +139,7 @@ void TicketPrinter::requireScheduler(const QString& printer) {
 bool TicketPrinter::queueWentAway(const QString& printer) {
     // Only a queue the list still holds and the scheduler, answering, no longer knows; a scheduler that does
     // not answer is no reason to print elsewhere.
-    return TrpPrinters::instance().IndexOf(printer) >= 0 &&
+    return TrpPrinters::instance().indexOf(printer) >= 0 &&
            PrintSpooler::current().queueState(printer) == QueueState::Missing;
 }
 
@@ -173,7 +173,7 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
     named.station = ticket.printer;
     report.PrintOptions().JobTitle = named.jobTitle();
     TrpPrintedDocument printed;
-    if (!report.Print([&printed](const TrpPrintedDocument& document) { printed = document; }, yield_)) {
+    if (!report.print([&printed](const TrpPrintedDocument& document) { printed = document; }, yield_)) {
         throw DispatchFailure(QString::fromLatin1(TrpReportPrinter::NoPrinters));
     }
     if (accepted_) {
@@ -202,6 +202,6 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
         label.title = printed.title;
         label.firstPage = printed.firstPage;
         label.jobId = printed.jobId;
-        records_->printed(label, printed.document, report.PreviewPages(), queue);
+        records_->printed(label, printed.document, report.previewPages(), queue);
     }
 }

@@ -16,7 +16,7 @@ const QString VoidMemo = QStringLiteral("Memo_VoidMessage");
 // Puts the message into the template's void memo. The text is the program's, not a template's: square
 // brackets in an item name or a reason print as typed instead of being read as expressions.
 void fillVoidMemo(TrpReport& report, const QString& message) {
-    TrpComponent* found = report.FindObject(VoidMemo);
+    TrpComponent* found = report.findObject(VoidMemo);
     if (found == nullptr) {
         throw DispatchFailure(
             QStringLiteral("The ticket template \"rep_KitchenVoid.xml\" has no memo \"%1\"").arg(VoidMemo));
@@ -34,7 +34,7 @@ void fillVoidMemo(TrpReport& report, const QString& message) {
 VoidBatch::VoidBatch(DispatchServices& services)
     : services_(services), units_(services, QStringLiteral("Void")) {
     voidTicket.SetName(QStringLiteral("rep_Void"));
-    voidTicket.SetOwner(&services.adapterOwner());
+    voidTicket.setOwner(&services.adapterOwner());
 }
 
 void VoidBatch::run() {

@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
     const QString receipt =
         QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/en/rep_TestReceipt_80.xml");
     TrpReport report;
-    if (!report.LoadFromFile(receipt) || !report.PrepareReport(true) || report.PreviewPages().Count() == 0) {
+    if (!report.loadFromFile(receipt) || !report.prepareReport(true) || report.previewPages().count() == 0) {
         std::fprintf(stderr, "preview-screenshot: cannot prepare %s\n", qPrintable(receipt));
         return 1;
     }
-    const TrpPreviewPagesSource pages(report.PreviewPages());
+    const TrpPreviewPagesSource pages(report.previewPages());
     TrpPreviewForm form(report, pages);
     // A virtual display has no window manager to maximize the window: give it the screen.
     form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

@@ -82,7 +82,7 @@ QString pageFileName(const QString& out, int page) {
 void renderOnce(const Options& o, QStringList& boxTexts, QList<QSizeF>& sizes, QByteArray& pdf) {
     TrpReport report;
     boxTexts.clear();
-    if (!report.LoadFromFile(o.templatePath)) {
+    if (!report.loadFromFile(o.templatePath)) {
         throw TrpError(QStringLiteral("Template file not found: %1").arg(o.templatePath));
     }
     if (!boxTexts.isEmpty()) {
@@ -91,7 +91,7 @@ void renderOnce(const Options& o, QStringList& boxTexts, QList<QSizeF>& sizes, Q
     for (const QString& assignment : o.memos) {
         const qsizetype eq = assignment.indexOf(QLatin1Char('='));
         const QString name = assignment.left(eq);
-        auto* memo = dynamic_cast<TrpCustomMemoView*>(report.FindObject(name));
+        auto* memo = dynamic_cast<TrpCustomMemoView*>(report.findObject(name));
         if (memo == nullptr) {
             throw TrpError(QStringLiteral("The template has no memo named \"%1\"").arg(name));
         }
@@ -103,27 +103,27 @@ void renderOnce(const Options& o, QStringList& boxTexts, QList<QSizeF>& sizes, Q
         const QDateTime now = o.now;
         Clock::set([now] { return now; });
     }
-    if (!report.PrepareReport(true)) {
-        throw TrpError(boxTexts.isEmpty() ? report.ErrorMessage() : boxTexts.join(QLatin1Char('\n')));
+    if (!report.prepareReport(true)) {
+        throw TrpError(boxTexts.isEmpty() ? report.errorMessage() : boxTexts.join(QLatin1Char('\n')));
     }
-    const TrpPreviewPages& pages = report.PreviewPages();
-    if (pages.Count() == 0) {
+    const TrpPreviewPages& pages = report.previewPages();
+    if (pages.count() == 0) {
         throw TrpError(QStringLiteral("The template laid out no page"));
     }
     sizes.clear();
-    for (int i = 0; i < pages.Count(); ++i) {
-        sizes.append(pages.GetPageSize(i));
+    for (int i = 0; i < pages.count(); ++i) {
+        sizes.append(pages.getPageSize(i));
     }
     if (!o.pdf.isEmpty()) {
         // Titled as a print job of this template is, so that the document is the one a queue would receive.
-        pdf = TrpPageRenderer::pdfDocument(pages, TrpReportPrinter::JobTitle(report));
+        pdf = TrpPageRenderer::pdfDocument(pages, TrpReportPrinter::jobTitle(report));
         return;
     }
     if (!o.escpos.isEmpty()) {
         pdf = TrpPageRenderer::escPosDocument(TrpPreviewPagesSource(pages), o.escposSettings);
         return;
     }
-    for (int i = 0; i < pages.Count(); ++i) {
+    for (int i = 0; i < pages.count(); ++i) {
         const QString file = pageFileName(o.png, i);
         QBuffer image;
         image.open(QIODevice::WriteOnly);

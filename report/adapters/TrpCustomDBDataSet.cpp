@@ -34,7 +34,7 @@ void TrpCustomDBDataSet::detach() {
     }
 }
 
-void TrpCustomDBDataSet::Initialize() {
+void TrpCustomDBDataSet::initialize() {
     TrpRowSource* source = sourceQuery();
     if (source == nullptr) {
         throw TrpError(QStringLiteral("DataSet %1 is not connected to data").arg(Name()));
@@ -48,7 +48,7 @@ void TrpCustomDBDataSet::Initialize() {
     m_eof = false;
 }
 
-void TrpCustomDBDataSet::Finalize() {
+void TrpCustomDBDataSet::finalize() {
     TrpRowSource* source = sourceQuery();
     if (source != nullptr) {
         if (m_savedPosition >= 0 && source->isOpen()) {
@@ -74,7 +74,7 @@ void TrpCustomDBDataSet::Open() {
         source->open();
     }
     rebuildFieldMap();
-    if (RangeBegin() == TrpRangeBegin::rbCurrent || RangeEnd() == TrpRangeEnd::reCurrent) {
+    if (rangeBegin() == TrpRangeBegin::rbCurrent || rangeEnd() == TrpRangeEnd::reCurrent) {
         m_savedPosition = source->position();
     }
 }
@@ -85,7 +85,7 @@ void TrpCustomDBDataSet::openIfNeeded() {
     }
 }
 
-void TrpCustomDBDataSet::Close() {
+void TrpCustomDBDataSet::close() {
     m_opened = false;
     m_savedPosition = -1;
     if (TrpRowSource* source = sourceQuery()) {
@@ -93,10 +93,10 @@ void TrpCustomDBDataSet::Close() {
     }
 }
 
-void TrpCustomDBDataSet::First() {
+void TrpCustomDBDataSet::first() {
     openIfNeeded();
     if (TrpRowSource* source = sourceQuery()) {
-        if (RangeBegin() == TrpRangeBegin::rbCurrent && m_savedPosition >= 0) {
+        if (rangeBegin() == TrpRangeBegin::rbCurrent && m_savedPosition >= 0) {
             source->setPosition(m_savedPosition);
         } else {
             source->first();
@@ -106,27 +106,27 @@ void TrpCustomDBDataSet::First() {
     m_recNo = 0;
 }
 
-void TrpCustomDBDataSet::Next() {
+void TrpCustomDBDataSet::next() {
     openIfNeeded();
     m_eof = false;
     TrpRowSource* source = sourceQuery();
-    const bool byCount = RangeEnd() == TrpRangeEnd::reCount;
-    if (RangeEnd() == TrpRangeEnd::reCurrent && source != nullptr && source->position() == m_savedPosition) {
+    const bool byCount = rangeEnd() == TrpRangeEnd::reCount;
+    if (rangeEnd() == TrpRangeEnd::reCurrent && source != nullptr && source->position() == m_savedPosition) {
         m_eof = true;
     }
-    const bool lastCounted = byCount && m_recNo + 1 >= RangeEndCount();
-    const bool singleRow = RangeBegin() == TrpRangeBegin::rbCurrent && RangeEnd() == TrpRangeEnd::reCurrent;
+    const bool lastCounted = byCount && m_recNo + 1 >= rangeEndCount();
+    const bool singleRow = rangeBegin() == TrpRangeBegin::rbCurrent && rangeEnd() == TrpRangeEnd::reCurrent;
     if (source != nullptr && !lastCounted && !singleRow) {
         source->next();
     }
     ++m_recNo;
-    if (byCount && m_recNo >= RangeEndCount()) {
-        m_recNo = RangeEndCount() - 1;
+    if (byCount && m_recNo >= rangeEndCount()) {
+        m_recNo = rangeEndCount() - 1;
         m_eof = true;
     }
 }
 
-void TrpCustomDBDataSet::Prior() {
+void TrpCustomDBDataSet::prior() {
     openIfNeeded();
     TrpRowSource* source = sourceQuery();
     if (source != nullptr && source->position() > 0) {
@@ -136,14 +136,14 @@ void TrpCustomDBDataSet::Prior() {
     m_eof = false;
 }
 
-bool TrpCustomDBDataSet::Eof() {
+bool TrpCustomDBDataSet::eof() {
     openIfNeeded();
     const TrpRowSource* source = sourceQuery();
     return m_eof || source == nullptr || source->eof() ||
-           (RangeEnd() == TrpRangeEnd::reCount && m_recNo >= RangeEndCount());
+           (rangeEnd() == TrpRangeEnd::reCount && m_recNo >= rangeEndCount());
 }
 
-QStringList TrpCustomDBDataSet::GetFieldList() {
+QStringList TrpCustomDBDataSet::getFieldList() {
     if (m_fieldsDirty) {
         rebuildFieldMap();
     }
@@ -216,13 +216,13 @@ const TrpCustomDBDataSet::MapEntry* TrpCustomDBDataSet::findAlias(const QString&
 }
 
 void TrpCustomDBDataSet::fieldNotFound(const QString& name) {
-    if (Report() != nullptr) {
-        Report()->AddError(QStringLiteral("%1: Field not found: %2.\"%3\"")
-                               .arg(Report()->CurrentObjectName(), UserName(), name));
+    if (report() != nullptr) {
+        report()->addError(QStringLiteral("%1: Field not found: %2.\"%3\"")
+                               .arg(report()->currentObjectName(), userName(), name));
     }
 }
 
-QVariant TrpCustomDBDataSet::GetValue(const QString& alias) {
+QVariant TrpCustomDBDataSet::getValue(const QString& alias) {
     openIfNeeded();
     if (m_fieldsDirty) {
         rebuildFieldMap();
@@ -254,17 +254,17 @@ QVariant TrpCustomDBDataSet::GetValue(const QString& alias) {
     }
 }
 
-bool TrpCustomDBDataSet::HasNoRows() {
+bool TrpCustomDBDataSet::hasNoRows() {
     openIfNeeded();
     const TrpRowSource* source = sourceQuery();
     return source != nullptr && source->isOpen() && source->rowCount() == 0;
 }
 
-QString TrpCustomDBDataSet::GetDisplayText(const QString& alias) {
+QString TrpCustomDBDataSet::getDisplayText(const QString& alias) {
     openIfNeeded();
     const TrpRowSource* source = sourceQuery();
     if (source == nullptr || !source->isOpen()) {
-        return QStringLiteral("%1.\"%2\"").arg(UserName(), alias);
+        return QStringLiteral("%1.\"%2\"").arg(userName(), alias);
     }
     if (m_fieldsDirty) {
         rebuildFieldMap();
@@ -277,7 +277,7 @@ QString TrpCustomDBDataSet::GetDisplayText(const QString& alias) {
     const QString missing = entry == nullptr ? alias : entry->fieldName;
     if (entry == nullptr || entry->field < 0) {
         fieldNotFound(missing);
-        return QStringLiteral("Field not found: %1.\"%2\"").arg(UserName(), missing);
+        return QStringLiteral("Field not found: %1.\"%2\"").arg(userName(), missing);
     }
     if (source->fieldKind(entry->field) == TrpFieldKind::WideString) {
         return source->value(entry->field).toString();
@@ -285,7 +285,7 @@ QString TrpCustomDBDataSet::GetDisplayText(const QString& alias) {
     return source->displayText(entry->field);
 }
 
-bool TrpCustomDBDataSet::IsBlobField(const QString& alias) {
+bool TrpCustomDBDataSet::isBlobField(const QString& alias) {
     openIfNeeded();
     if (m_fieldsDirty) {
         rebuildFieldMap();
@@ -299,9 +299,9 @@ bool TrpCustomDBDataSet::IsBlobField(const QString& alias) {
     return kind == TrpFieldKind::Memo || kind == TrpFieldKind::WideMemo || kind == TrpFieldKind::Blob;
 }
 
-void TrpCustomDBDataSet::AssignBlobTo(const QString& alias, QStringList& lines) {
+void TrpCustomDBDataSet::assignBlobTo(const QString& alias, QStringList& lines) {
     lines.clear();
-    if (!IsBlobField(alias)) {
+    if (!isBlobField(alias)) {
         return;
     }
     const MapEntry* entry = findAlias(alias);
@@ -314,9 +314,9 @@ void TrpCustomDBDataSet::AssignBlobTo(const QString& alias, QStringList& lines) 
     lines = TrpTextLines::splitMemo(text);
 }
 
-void TrpCustomDBDataSet::AssignBlobTo(const QString& alias, QByteArray& bytes) {
+void TrpCustomDBDataSet::assignBlobTo(const QString& alias, QByteArray& bytes) {
     bytes.clear();
-    if (!IsBlobField(alias)) {
+    if (!isBlobField(alias)) {
         return;
     }
     const MapEntry* entry = findAlias(alias);
@@ -327,7 +327,7 @@ void TrpCustomDBDataSet::AssignBlobTo(const QString& alias, QByteArray& bytes) {
     bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
 }
 
-TrpFieldType TrpCustomDBDataSet::GetFieldType(const QString& alias) {
+TrpFieldType TrpCustomDBDataSet::getFieldType(const QString& alias) {
     const TrpRowSource* source = sourceQuery();
     if (source == nullptr) {
         return TrpFieldType::fftNumeric;

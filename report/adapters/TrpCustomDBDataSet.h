@@ -9,43 +9,43 @@
 // A dataset adapter over a row source (see TrpRowSource): field aliases, the field map, the walk over the
 // range of rows, and typed field values. Subclasses say which source they read (sourceQuery()).
 //
-// FieldAliases lines are "field=alias"; a field part beginning with "-" hides the field. Without lines the
+// fieldAliases lines are "field=alias"; a field part beginning with "-" hides the field. Without lines the
 // report sees every field of the source under its own name.
 class TrpCustomDBDataSet : public TrpDataSet {
 public:
     explicit TrpCustomDBDataSet(QObject* owner = nullptr);
     ~TrpCustomDBDataSet() override;
 
-    QStringList FieldAliases() const { return m_fieldAliases; }
-    void SetFieldAliases(const QStringList& lines) { m_fieldAliases = lines; }
-    bool CloseDataSource() const { return m_closeDataSource; }
-    void SetCloseDataSource(bool value) { m_closeDataSource = value; }
+    QStringList fieldAliases() const { return m_fieldAliases; }
+    void setFieldAliases(const QStringList& lines) { m_fieldAliases = lines; }
+    bool closeDataSource() const { return m_closeDataSource; }
+    void setCloseDataSource(bool value) { m_closeDataSource = value; }
 
     // Attaches to the source at the start of a preparation. Throws TrpError("DataSet <Name> is not
     // connected to data") when there is no source.
-    void Initialize() override;
-    void Finalize() override;
+    void initialize() override;
+    void finalize() override;
     void Open() override;
-    void Close() override;
-    void First() override;
-    void Next() override;
-    void Prior() override;
-    bool Eof() override;
-    QStringList GetFieldList() override;
+    void close() override;
+    void first() override;
+    void next() override;
+    void prior() override;
+    bool eof() override;
+    QStringList getFieldList() override;
 
     // Null for an unknown alias or a missing field (adding the "Field not found:" error line to the served
     // report); long texts are never null.
-    QVariant GetValue(const QString& alias) override;
-    QString GetDisplayText(const QString& alias) override;
-    bool IsBlobField(const QString& alias) override;
-    TrpFieldType GetFieldType(const QString& alias) override;
-    bool HasNoRows() override;
+    QVariant getValue(const QString& alias) override;
+    QString getDisplayText(const QString& alias) override;
+    bool isBlobField(const QString& alias) override;
+    TrpFieldType getFieldType(const QString& alias) override;
+    bool hasNoRows() override;
     // Copies a long-text or blob field into a memo's lines (split at line breaks; none for null) or into
     // bytes (a Unicode long text as UTF-8 text, other blobs raw).
-    void AssignBlobTo(const QString& alias, QStringList& lines);
-    void AssignBlobTo(const QString& alias, QByteArray& bytes);
+    void assignBlobTo(const QString& alias, QStringList& lines);
+    void assignBlobTo(const QString& alias, QByteArray& bytes);
 
-    bool IsOpened() const { return m_opened; }
+    bool isOpened() const { return m_opened; }
 
 protected:
     // The source whose rows the adapter reads; nullptr when not connected.

@@ -5,13 +5,13 @@
 class TrpDataSource;
 
 // The dataset adapter the program uses: reads the query named by DataSet, or else the query of its
-// DataSource. Setting either clears the other. Neither is owned; both must outlive a preparation.
+// dataSource. Setting either clears the other. Neither is owned; both must outlive a preparation.
 class TrpDBDataset : public TrpCustomDBDataSet {
 public:
     explicit TrpDBDataset(QObject* owner = nullptr) : TrpCustomDBDataSet(owner) {}
 
-    TrpDataSource* DataSource() const { return m_dataSource; }
-    void SetDataSource(TrpDataSource* source) {
+    TrpDataSource* dataSource() const { return m_dataSource; }
+    void setDataSource(TrpDataSource* source) {
         m_dataSource = source;
         m_dataSet = nullptr;
     }

@@ -11,17 +11,17 @@ TrpDataSet::~TrpDataSet() {
     TrpGlobalDataSetList::remove(this);
 }
 
-QString TrpDataSet::UserName() const {
+QString TrpDataSet::userName() const {
     return m_userName.isEmpty() ? objectName() : m_userName;
 }
 
-void TrpDataSet::SetUserName(const QString& name) {
+void TrpDataSet::setUserName(const QString& name) {
     if (name.trimmed().isEmpty()) {
         throw TrpError(QStringLiteral("The user name of a dataset cannot be blank"));
     }
     m_userName = name;
 }
 
-QString TrpDataSet::OwnerName() const {
+QString TrpDataSet::ownerName() const {
     return parent() != nullptr ? parent()->objectName() : QString();
 }

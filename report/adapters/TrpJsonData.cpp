@@ -138,7 +138,7 @@ TrpJsonData::TrpJsonData(const QByteArray& json) {
         }
         auto adapter = std::make_unique<TrpDBDataset>();
         adapter->SetName(it.key());
-        adapter->SetUserName(it.key());
+        adapter->setUserName(it.key());
         adapter->SetDataSet(table.get());
         m_entries.push_back(Entry{it.key(), std::move(table), std::move(adapter)});
     }

@@ -14,7 +14,7 @@
 //   {"repDS_OrdersMaster": [{"Order_Seq": 42, "Open_DateTime": "2020-12-25T19:05:00"}],
 //    "repDS_KitchenOrders": [{"QTY": 2, "Displayed_Name_PL": "Soup"}, ...]}
 //
-// Each name gets an in-memory table and a TrpDBDataset over it with that UserName. A table's fields are
+// Each name gets an in-memory table and a TrpDBDataset over it with that userName. A table's fields are
 // the keys of its rows (in name order); a field's kind follows its values: whole numbers
 // Integer (LargeInt beyond 32 bits), other numbers Float, true/false Boolean, strings that are all ISO
 // 8601 dates or date-times DateTime, other strings String. Null and missing values are null.

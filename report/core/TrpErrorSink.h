@@ -7,8 +7,8 @@
 // knowing the report's object tree.
 class TrpErrorSink {
 public:
-    virtual void AddError(const QString& line) = 0;
-    virtual const QString& CurrentObjectName() const = 0;
+    virtual void addError(const QString& line) = 0;
+    virtual const QString& currentObjectName() const = 0;
 
 protected:
     ~TrpErrorSink() = default;

@@ -8,13 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool TrpReport::LoadFromFile(const QString& fileName, bool exceptionIfNotFound) {
+bool TrpReport::loadFromFile(const QString& fileName, bool exceptionIfNotFound) {
     if (m_busy) {
         m_queued.push_back(
-            [this, fileName, exceptionIfNotFound] { LoadFromFile(fileName, exceptionIfNotFound); });
+            [this, fileName, exceptionIfNotFound] { loadFromFile(fileName, exceptionIfNotFound); });
         return false;
     }
-    Clear();
+    clear();
     if (!QFileInfo::exists(fileName) && !exceptionIfNotFound) {
         m_fileName.clear();
         return false;
@@ -28,13 +28,13 @@ bool TrpReport::LoadFromFile(const QString& fileName, bool exceptionIfNotFound) 
     return true;
 }
 
-void TrpReport::LoadFromStream(QIODevice& stream) {
-    LoadFromMemory(stream.readAll());
+void TrpReport::loadFromStream(QIODevice& stream) {
+    loadFromMemory(stream.readAll());
 }
 
-void TrpReport::LoadFromMemory(const QByteArray& data) {
+void TrpReport::loadFromMemory(const QByteArray& data) {
     if (m_busy) {
-        m_queued.push_back([this, data] { LoadFromMemory(data); });
+        m_queued.push_back([this, data] { loadFromMemory(data); });
         return;
     }
     loadTemplate(data, QString());
@@ -44,7 +44,7 @@ void TrpReport::loadTemplate(const QByteArray& data, const QString& fileName) {
     m_errors.clear();
     readTemplate(data, fileName);
     if (!m_errors.isEmpty()) {
-        ReportMessage(ErrorMessage());
+        reportMessage(errorMessage());
     }
 }
 
@@ -57,7 +57,7 @@ void TrpReport::readTemplate(const QByteArray& data, const QString& fileName) {
     const bool keptOldStyleProgress = m_oldStyleProgress;
     const bool keptStoreInDfm = m_storeInDfm;
 
-    Clear();
+    clear();
     {
         m_nameIndex = std::make_unique<QHash<QString, TrpComponent*>>();
         struct IndexScope {
@@ -89,6 +89,6 @@ void TrpReport::readTemplate(const QByteArray& data, const QString& fileName) {
     m_storeInDfm = keptStoreInDfm;
 }
 
-QByteArray TrpReport::SaveToMemory() const {
+QByteArray TrpReport::saveToMemory() const {
     return TrpTemplateWriter::write(*this);
 }

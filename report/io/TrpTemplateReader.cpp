@@ -103,13 +103,13 @@ void Reader::readRoot(int index) {
     const QString className = text(root.name);
     if (!TrpNames::same(className, QLatin1StringView("TrpReport"))) {
         if (TrpClassRegistry::isKnown(className)) {
-            m_report.AddError(
+            m_report.addError(
                 QStringLiteral("Invalid file format"),
                 whereItBroke(
                     m_fileName, m_scanner.position(root.offset),
                     QStringLiteral("root element <%1> where <TrpReport> was expected").arg(className)));
         } else {
-            m_report.AddError(QStringLiteral("Cannot find class ") + className);
+            m_report.addError(QStringLiteral("Cannot find class ") + className);
         }
         return;
     }
@@ -130,7 +130,7 @@ void Reader::readChild(int index, TrpComponent& parent) {
         return;
     }
     if (!TrpClassRegistry::isKnown(className)) {
-        m_report.AddError(QStringLiteral("Cannot find class ") + className);
+        m_report.addError(QStringLiteral("Cannot find class ") + className);
         return;
     }
     const std::vector<Attribute> attributes = parseAttributes(element.attributes);
@@ -141,9 +141,9 @@ void Reader::readChild(int index, TrpComponent& parent) {
             break;
         }
     }
-    TrpComponent* object = name.isEmpty() ? nullptr : m_report.FindObject(name);
+    TrpComponent* object = name.isEmpty() ? nullptr : m_report.findObject(name);
     if (object == nullptr) {
-        object = parent.AddChild(TrpClassRegistry::create(className));
+        object = parent.addChild(TrpClassRegistry::create(className));
     }
     applyAttributes(*object, attributes, name);
     for (int child = element.firstChild; child >= 0; child = m_scanner.element(child).nextSibling) {
@@ -238,7 +238,7 @@ void Reader::convertAndSet(TrpPersistent& object, const TrpProperty& property, Q
     case TrpPropertyKind::Set: {
         const auto v = TrpValueText::toInt(raw);
         if (!v) {
-            m_report.AddError(QStringLiteral("'%1' is not a valid integer value").arg(text(raw)));
+            m_report.addError(QStringLiteral("'%1' is not a valid integer value").arg(text(raw)));
             return;
         }
         converted = *v;
@@ -247,7 +247,7 @@ void Reader::convertAndSet(TrpPersistent& object, const TrpProperty& property, Q
     case TrpPropertyKind::Int64: {
         const auto v = TrpValueText::toInt64(text(raw));
         if (!v) {
-            m_report.AddError(QStringLiteral("'%1' is not a valid integer value").arg(text(raw)));
+            m_report.addError(QStringLiteral("'%1' is not a valid integer value").arg(text(raw)));
             return;
         }
         converted = static_cast<qlonglong>(*v);
@@ -257,7 +257,7 @@ void Reader::convertAndSet(TrpPersistent& object, const TrpProperty& property, Q
     case TrpPropertyKind::DateTime: {
         const auto v = TrpValueText::toDouble(raw);
         if (!v) {
-            m_report.AddError(QStringLiteral("'%1' is not a valid floating point value").arg(text(raw)));
+            m_report.addError(QStringLiteral("'%1' is not a valid floating point value").arg(text(raw)));
             return;
         }
         converted = *v;
@@ -283,13 +283,13 @@ void Reader::convertAndSet(TrpPersistent& object, const TrpProperty& property, Q
     case TrpPropertyKind::Binary: {
         const auto bytes = TrpValueText::fromHex(text(raw));
         if (!bytes) {
-            m_report.AddError(objectName + QStringLiteral(": Invalid picture data"));
+            m_report.addError(objectName + QStringLiteral(": Invalid picture data"));
             return;
         }
         try {
             property.set(object, *bytes);
         } catch (const TrpError& e) {
-            m_report.AddError(objectName + QStringLiteral(": ") + e.message());
+            m_report.addError(objectName + QStringLiteral(": ") + e.message());
         }
         return;
     }
@@ -299,7 +299,7 @@ void Reader::convertAndSet(TrpPersistent& object, const TrpProperty& property, Q
     try {
         property.set(object, converted);
     } catch (const TrpError& e) {
-        m_report.AddError(e.message());
+        m_report.addError(e.message());
     }
 }
 
@@ -315,7 +315,7 @@ void TrpTemplateReader::read(TrpReport& report, const QByteArray& data, const QS
     TrpTagScanner scanner;
     if (!scanner.scan(QByteArrayView(data))) {
         const TrpTagScanner::Failure& failure = scanner.failure();
-        report.AddError(QStringLiteral("Invalid file format"),
+        report.addError(QStringLiteral("Invalid file format"),
                         whereItBroke(fileName, failure.where, failure.what));
         return;
     }
@@ -325,5 +325,5 @@ void TrpTemplateReader::read(TrpReport& report, const QByteArray& data, const QS
     Reader reader(report, scanner, fileName);
     reader.readRoot(scanner.root());
     reader.resolveReferences();
-    report.ForEachObject([](TrpComponent& o) { o.Loaded(); });
+    report.forEachObject([](TrpComponent& o) { o.loaded(); });
 }

@@ -29,7 +29,7 @@ private:
 void Writer::writeObject(const TrpComponent& object, int level) {
     indent(level);
     out += u'<';
-    out += QLatin1String(object.ClassName());
+    out += QLatin1String(object.className());
     // The root carries no Name: the report's property table has none.
     writeProperties(object, QString(), nullptr);
     if (const auto* memo = dynamic_cast<const TrpCustomMemoView*>(&object)) {
@@ -44,7 +44,7 @@ void Writer::writeObject(const TrpComponent& object, int level) {
         }
     }
     const std::vector<TrpCollectionView> collections = object.collections();
-    if (collections.empty() && object.Objects().empty()) {
+    if (collections.empty() && object.objects().empty()) {
         out += QLatin1String("/>\r\n");
         return;
     }
@@ -65,12 +65,12 @@ void Writer::writeObject(const TrpComponent& object, int level) {
         out += c.name;
         out += QLatin1String(">\r\n");
     }
-    for (const auto& child : object.Objects()) {
+    for (const auto& child : object.objects()) {
         writeObject(*child, level + 1);
     }
     indent(level);
     out += QLatin1String("</");
-    out += QLatin1String(object.ClassName());
+    out += QLatin1String(object.className());
     out += QLatin1String(">\r\n");
 }
 

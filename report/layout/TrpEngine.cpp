@@ -33,8 +33,8 @@ QString topKey(double top) {
 
 std::vector<TrpView*> viewsOf(const TrpBand& band) {
     std::vector<TrpView*> views;
-    views.reserve(band.Objects().size());
-    for (const auto& child : band.Objects()) {
+    views.reserve(band.objects().size());
+    for (const auto& child : band.objects()) {
         if (auto* view = dynamic_cast<TrpView*>(child.get())) {
             views.push_back(view);
         }
@@ -48,20 +48,20 @@ TrpEngine::TrpEngine(TrpReport& report) : m_report(report) {}
 
 TrpEngine::~TrpEngine() = default;
 
-int TrpEngine::CurrentPageIndex() const {
-    return m_report.PreviewPages().Count() - 1;
+int TrpEngine::currentPageIndex() const {
+    return m_report.previewPages().count() - 1;
 }
 
 bool TrpEngine::endless() const {
     return m_page != nullptr && m_page->EndlessHeight();
 }
 
-bool TrpEngine::Run() {
+bool TrpEngine::run() {
     // Sizes no printer can take would lay out an empty or endless page that still counts as printed.
     const QStringList unprintable = TrpGeometryCheck::problems(m_report);
     if (!unprintable.isEmpty()) {
         for (const QString& line : unprintable) {
-            m_report.AddError(line);
+            m_report.addError(line);
         }
         return false;
     }
@@ -71,7 +71,7 @@ bool TrpEngine::Run() {
     m_startTime = QDateTime(QDate(1899, 12, 30), now.time());
     m_running = true;
     m_shiftTrees.clear();
-    TrpPreviewPages& pages = m_report.PreviewPages();
+    TrpPreviewPages& pages = m_report.previewPages();
 
     std::vector<TrpDataSet*> adapters;
     for (const auto& item : m_report.Datasets()) {
@@ -82,7 +82,7 @@ bool TrpEngine::Run() {
     // Every adapter the layout may reach reports its error lines to this report, also one that a band or
     // a memo names without the report listing it; none keeps pointing at the report after the run.
     std::vector<QPointer<TrpDataSet>> served(adapters.begin(), adapters.end());
-    m_report.ForEachObject([&served](TrpComponent& object) {
+    m_report.forEachObject([&served](TrpComponent& object) {
         TrpDataSet* ds = nullptr;
         if (const auto* band = dynamic_cast<const TrpDataBand*>(&object)) {
             ds = band->DataSet();
@@ -94,19 +94,19 @@ bool TrpEngine::Run() {
         }
     });
     for (TrpDataSet* ds : served) {
-        ds->SetReport(&m_report);
+        ds->setReport(&m_report);
     }
     const auto finish = [&] {
         for (TrpDataSet* ds : adapters) {
             try {
-                ds->Finalize();
+                ds->finalize();
             } catch (const std::exception&) {
                 // Returning a query to its row must not hide the error that ended the layout.
             }
         }
         for (TrpDataSet* ds : served) {
             if (ds != nullptr) {
-                ds->SetReport(nullptr);
+                ds->setReport(nullptr);
             }
         }
         m_running = false;
@@ -114,17 +114,17 @@ bool TrpEngine::Run() {
         m_page = nullptr;
         m_bands = PageBands{};
         m_shiftTrees.clear();
-        pages.Finish();
+        pages.finish();
     };
     try {
         for (TrpDataSet* ds : adapters) {
-            ds->Initialize();
+            ds->initialize();
         }
         std::vector<TrpReportPage*> reportPages;
-        for (const auto& child : m_report.Objects()) {
+        for (const auto& child : m_report.objects()) {
             if (auto* page = dynamic_cast<TrpReportPage*>(child.get())) {
                 reportPages.push_back(page);
-                pages.AddSourcePage(*page);
+                pages.addSourcePage(*page);
             }
         }
         for (TrpReportPage* page : reportPages) {
@@ -143,7 +143,7 @@ bool TrpEngine::Run() {
 TrpEngine::PageBands TrpEngine::buildBandLists(TrpReportPage& page) const {
     PageBands bands;
     std::vector<std::pair<QString, TrpDataBand*>> data;
-    for (const auto& child : page.Objects()) {
+    for (const auto& child : page.objects()) {
         TrpComponent* object = child.get();
         if (auto* header = dynamic_cast<TrpPageHeader*>(object)) {
             bands.header = bands.header != nullptr ? bands.header : header;
@@ -177,8 +177,8 @@ void TrpEngine::layoutPage(TrpReportPage& page) {
         bool anyRow = false;
         for (TrpDataBand* band : m_bands.dataBands) {
             if (TrpDataSet* ds = band->DataSet()) {
-                ds->First();
-                anyRow = anyRow || !ds->Eof();
+                ds->first();
+                anyRow = anyRow || !ds->eof();
             } else {
                 anyRow = anyRow || band->RowCount() > 0;
             }
@@ -193,12 +193,12 @@ void TrpEngine::layoutPage(TrpReportPage& page) {
     }
     m_lastPage = true;
     if (endless()) {
-        PageHeight = FooterHeight() + CurY;
-        m_report.PreviewPages().UpdatePageDimensions(
-            page, GetPageHeight() + (page.TopMargin() + page.BottomMargin()) * TrpPixelsPerMm,
+        PageHeight = footerHeight() + CurY;
+        m_report.previewPages().updatePageDimensions(
+            page, getPageHeight() + (page.TopMargin() + page.BottomMargin()) * TrpPixelsPerMm,
             page.PaperWidth() * TrpPixelsPerMm);
     }
-    EndPage();
+    endPage();
     m_lastPage = false;
 }
 
@@ -209,7 +209,7 @@ void TrpEngine::startPage() {
     CurY = 0;
     m_firstPage = true;
     m_lastPage = false;
-    m_report.PreviewPages().AddPage(*m_page);
+    m_report.previewPages().addPage(*m_page);
     m_bodyBandsOnPage = 0;
     showHeaders();
 }
@@ -217,12 +217,12 @@ void TrpEngine::startPage() {
 void TrpEngine::showHeaders() {
     TrpPageHeader* header = m_bands.header;
     if (header == nullptr || (m_firstPage && !header->PrintOnFirstPage()) ||
-        m_report.PreviewPages().BandExists(*header)) {
+        m_report.previewPages().bandExists(*header)) {
         return;
     }
     m_showingHeaders = true;
     try {
-        ShowBand(header);
+        showBand(header);
     } catch (...) {
         m_showingHeaders = false;
         throw;
@@ -237,16 +237,16 @@ void TrpEngine::runDataBand(TrpDataBand& band) {
         return;
     }
     if (ds != nullptr) {
-        ds->First();
+        ds->first();
     }
     int row = 1;
-    while (ds != nullptr ? !ds->Eof() : row <= band.RowCount()) {
+    while (ds != nullptr ? !ds->eof() : row <= band.RowCount()) {
         CurLine = row;
         CurLineThrough = row;
-        ShowBand(&band);
+        showBand(&band);
         ++row;
         if (ds != nullptr) {
-            ds->Next();
+            ds->next();
         }
         if (band.RowCount() > 0 && row > band.RowCount()) {
             break;
@@ -258,8 +258,8 @@ bool TrpEngine::pageHasBody() const {
     return m_bodyBandsOnPage > 0;
 }
 
-void TrpEngine::ShowBand(TrpBand* band) {
-    Stretch(band);
+void TrpEngine::showBand(TrpBand* band) {
+    stretch(band);
     try {
         if (band->Visible()) {
             if (!endless() && !m_showingHeaders) {
@@ -267,23 +267,23 @@ void TrpEngine::ShowBand(TrpBand* band) {
                 const bool startNew = dataBand != nullptr && dataBand->StartNewPage() && CurLine > 1;
                 // A band that does not fit an empty page is placed there anyway: breaking again would
                 // never end.
-                if ((startNew || band->Height() > FreeSpace()) && pageHasBody()) {
-                    NewPage();
+                if ((startNew || band->Height() > freeSpace()) && pageHasBody()) {
+                    newPage();
                 }
             }
             band->SetLeft(CurX);
             band->SetTop(CurY);
-            m_report.PreviewPages().AddObject(*band);
+            m_report.previewPages().addObject(*band);
             if (!m_showingHeaders) {
                 ++m_bodyBandsOnPage;
             }
             CurY += band->Height();
         }
     } catch (...) {
-        UnStretch(band);
+        unStretch(band);
         throw;
     }
-    UnStretch(band);
+    unStretch(band);
 }
 
 const TrpShiftTree& TrpEngine::shiftTree(TrpBand& band) {
@@ -294,17 +294,17 @@ const TrpShiftTree& TrpEngine::shiftTree(TrpBand& band) {
     return it->second;
 }
 
-void TrpEngine::Stretch(TrpBand* band) {
+void TrpEngine::stretch(TrpBand* band) {
     m_currentBand = band;
     const TrpShiftTree& tree = shiftTree(*band);
-    band->BeforePrint();
+    band->beforePrint();
     const std::vector<TrpView*> views = viewsOf(*band);
     for (TrpView* view : views) {
-        view->BeforePrint();
+        view->beforePrint();
     }
     for (TrpView* view : views) {
         if (band->Visible() && view->Visible()) {
-            view->GetData();
+            view->getData();
         }
     }
     bool changed = false;
@@ -319,7 +319,7 @@ void TrpEngine::Stretch(TrpBand* band) {
         if (!grows && !stretcheable->CanShrink()) {
             continue;
         }
-        const double h = stretcheable->CalcHeight();
+        const double h = stretcheable->calcHeight();
         const double height = stretcheable->Height();
         if ((grows && height < h) || (stretcheable->CanShrink() && height > h)) {
             if (std::fabs(h - height) > 0.0001) {
@@ -346,24 +346,24 @@ void TrpEngine::Stretch(TrpBand* band) {
     }
 }
 
-void TrpEngine::UnStretch(TrpBand* band) {
+void TrpEngine::unStretch(TrpBand* band) {
     for (TrpView* view : viewsOf(*band)) {
-        view->AfterPrint();
+        view->afterPrint();
     }
-    band->AfterPrint();
+    band->afterPrint();
 }
 
-void TrpEngine::EndPage() {
-    TrpPreviewPages& pages = m_report.PreviewPages();
+void TrpEngine::endPage() {
+    TrpPreviewPages& pages = m_report.previewPages();
     if (m_lastPage && !m_calledFromEndPage) {
         m_calledFromEndPage = true;
         try {
             if (TrpReportSummary* summary = m_bands.summary) {
-                ShowBand(summary);
+                showBand(summary);
                 if (endless()) {
-                    pages.UpdatePageDimensions(
+                    pages.updatePageDimensions(
                         *m_page,
-                        GetPageHeight() + (m_page->TopMargin() + m_page->BottomMargin()) * TrpPixelsPerMm,
+                        getPageHeight() + (m_page->TopMargin() + m_page->BottomMargin()) * TrpPixelsPerMm,
                         m_page->LeftMargin() * TrpPixelsPerMm + PageWidth +
                             m_page->RightMargin() * TrpPixelsPerMm);
                 }
@@ -375,9 +375,9 @@ void TrpEngine::EndPage() {
         m_calledFromEndPage = false;
     }
     if (TrpPageFooter* footer = m_bands.footer) {
-        CurY = GetPageHeight() - footer->Height();
+        CurY = getPageHeight() - footer->Height();
         m_previousFooterHeight = m_lastPage && footer->PrintOnLastPage() ? footer->Height() : 0;
-        Stretch(footer);
+        stretch(footer);
         try {
             if (footer->Visible()) {
                 footer->SetLeft(0);
@@ -387,58 +387,58 @@ void TrpEngine::EndPage() {
                 if (footer->PrintOnSinglePage() && m_firstPage && m_lastPage) {
                     skip = false;
                 }
-                if (!skip && !pages.BandExists(*footer)) {
-                    pages.AddObject(*footer);
+                if (!skip && !pages.bandExists(*footer)) {
+                    pages.addObject(*footer);
                     CurY += footer->Height();
                 }
             }
         } catch (...) {
-            UnStretch(footer);
+            unStretch(footer);
             throw;
         }
-        UnStretch(footer);
+        unStretch(footer);
     }
     m_firstPage = false;
 }
 
-void TrpEngine::NewPage() {
+void TrpEngine::newPage() {
     const bool lastPage = m_lastPage;
     if (endless()) {
-        m_report.PreviewPages().UpdatePageDimensions(
+        m_report.previewPages().updatePageDimensions(
             *m_page, (CurY / TrpPixelsPerMm + m_page->TopMargin() + m_page->BottomMargin()) * TrpPixelsPerMm,
             (PageWidth / TrpPixelsPerMm + m_page->LeftMargin() + m_page->RightMargin()) * TrpPixelsPerMm);
     }
     // The page being left gets its footer at the bottom and no summary.
     m_lastPage = false;
-    EndPage();
+    endPage();
     m_lastPage = lastPage;
-    m_report.PreviewPages().AddPage(*m_page);
+    m_report.previewPages().addPage(*m_page);
     CurY = 0;
     m_bodyBandsOnPage = 0;
     showHeaders();
 }
 
-double TrpEngine::FooterHeight() const {
+double TrpEngine::footerHeight() const {
     // As designed, also for a footer that does not print: the page keeps its room.
     const TrpPageFooter* footer = m_bands.footer;
     return footer != nullptr ? footer->Height() : 0;
 }
 
-double TrpEngine::HeaderHeight() const {
+double TrpEngine::headerHeight() const {
     const TrpPageHeader* header = m_bands.header;
     return header != nullptr && header->Visible() ? header->Height() : 0;
 }
 
-double TrpEngine::GetPageHeight() const {
-    return endless() ? FooterHeight() + CurY : PageHeight;
+double TrpEngine::getPageHeight() const {
+    return endless() ? footerHeight() + CurY : PageHeight;
 }
 
-double TrpEngine::FreeSpace() const {
+double TrpEngine::freeSpace() const {
     if (endless()) {
         return EndlessFreeSpace;
     }
     if (m_previousFooterHeight > 0) {
         return PageHeight - m_previousFooterHeight - CurY;
     }
-    return PageHeight - FooterHeight() - CurY;
+    return PageHeight - footerHeight() - CurY;
 }

@@ -30,20 +30,20 @@ public:
     TrpEngine(const TrpEngine&) = delete;
     TrpEngine& operator=(const TrpEngine&) = delete;
 
-    // Lays out every visible report page into the report's PreviewPages. An error raised on the way ends
+    // Lays out every visible report page into the report's previewPages. An error raised on the way ends
     // the layout and is passed on; the adapters are finalized and the pages made so far stay. False when
     // nothing was laid out.
-    bool Run();
+    bool run();
 
-    void ShowBand(TrpBand* band);
-    void Stretch(TrpBand* band);
-    void UnStretch(TrpBand* band);
-    void NewPage();
-    void EndPage();
-    double FreeSpace() const;
-    double GetPageHeight() const;
-    double HeaderHeight() const;
-    double FooterHeight() const;
+    void showBand(TrpBand* band);
+    void stretch(TrpBand* band);
+    void unStretch(TrpBand* band);
+    void newPage();
+    void endPage();
+    double freeSpace() const;
+    double getPageHeight() const;
+    double headerHeight() const;
+    double footerHeight() const;
 
     double CurX = 0;
     double CurY = 0;
@@ -53,12 +53,12 @@ public:
     int CurLineThrough = 0;
 
     // Taken when a run begins: today at midnight, and the time of day on day zero (30 December 1899).
-    const QDateTime& StartDate() const { return m_startDate; }
-    const QDateTime& StartTime() const { return m_startTime; }
-    bool Running() const { return m_running; }
-    TrpBand* CurrentBand() const { return m_currentBand; }
+    const QDateTime& startDate() const { return m_startDate; }
+    const QDateTime& startTime() const { return m_startTime; }
+    bool running() const { return m_running; }
+    TrpBand* currentBand() const { return m_currentBand; }
     // The prepared page being filled, counted from 0.
-    int CurrentPageIndex() const;
+    int currentPageIndex() const;
 
 private:
     struct PageBands {

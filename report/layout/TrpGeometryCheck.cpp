@@ -36,7 +36,7 @@ public:
 
 QStringList TrpGeometryCheck::problems(const TrpReport& report) {
     Findings found;
-    for (const auto& pageObject : report.Objects()) {
+    for (const auto& pageObject : report.objects()) {
         const auto* page = dynamic_cast<const TrpReportPage*>(pageObject.get());
         if (page == nullptr) {
             continue;
@@ -48,7 +48,7 @@ QStringList TrpGeometryCheck::problems(const TrpReport& report) {
         found.check(name, "RightMargin", page->RightMargin(), Need::Position, TrpPixelsPerMm);
         found.check(name, "TopMargin", page->TopMargin(), Need::Position, TrpPixelsPerMm);
         found.check(name, "BottomMargin", page->BottomMargin(), Need::Position, TrpPixelsPerMm);
-        for (const auto& bandObject : page->Objects()) {
+        for (const auto& bandObject : page->objects()) {
             const auto* band = dynamic_cast<const TrpBand*>(bandObject.get());
             if (band == nullptr) {
                 continue;
@@ -56,7 +56,7 @@ QStringList TrpGeometryCheck::problems(const TrpReport& report) {
             found.check(band->Name(), "Top", band->Top(), Need::Position);
             found.check(band->Name(), "Width", band->Width(), Need::Size);
             found.check(band->Name(), "Height", band->Height(), Need::Size);
-            for (const auto& viewObject : band->Objects()) {
+            for (const auto& viewObject : band->objects()) {
                 const auto* view = dynamic_cast<const TrpView*>(viewObject.get());
                 if (view == nullptr) {
                     continue;

@@ -61,10 +61,10 @@ bool TrpPreparedView::copy(const TrpView& view, TrpPreparedView* out) {
 TrpPreparedBand TrpPreparedBand::copy(const TrpBand& band) {
     TrpPreparedBand out;
     out.name = band.Name();
-    out.className = QString::fromLatin1(band.ClassName());
+    out.className = QString::fromLatin1(band.className());
     out.bounds = QRectF(band.Left(), band.Top(), band.Width(), band.Height());
-    out.views.reserve(band.Objects().size());
-    for (const auto& child : band.Objects()) {
+    out.views.reserve(band.objects().size());
+    for (const auto& child : band.objects()) {
         const auto* view = dynamic_cast<const TrpView*>(child.get());
         // Only what is visible at placement time is kept.
         if (view == nullptr || !view->Visible()) {

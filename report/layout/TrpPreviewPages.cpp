@@ -13,7 +13,7 @@ double roundTo8Decimals(double value) {
 }
 } // namespace
 
-void TrpPreviewPages::Clear() {
+void TrpPreviewPages::clear() {
     m_sources.clear();
     m_pages.clear();
 }
@@ -27,33 +27,33 @@ int TrpPreviewPages::sourceIndexOf(const TrpReportPage& page) const {
     return -1;
 }
 
-void TrpPreviewPages::AddSourcePage(const TrpReportPage& page) {
+void TrpPreviewPages::addSourcePage(const TrpReportPage& page) {
     if (sourceIndexOf(page) < 0) {
         m_sources.push_back(Source{&page, TrpPageSettings::of(page)});
     }
 }
 
-void TrpPreviewPages::AddPage(const TrpReportPage& page) {
-    AddSourcePage(page);
+void TrpPreviewPages::addPage(const TrpReportPage& page) {
+    addSourcePage(page);
     TrpPreviewPage prepared;
     prepared.sourceIndex = sourceIndexOf(page);
     m_pages.push_back(std::move(prepared));
 }
 
-void TrpPreviewPages::AddObject(const TrpBand& band) {
+void TrpPreviewPages::addObject(const TrpBand& band) {
     if (m_pages.empty()) {
         return;
     }
     m_pages.back().bands.push_back(TrpPreparedBand::copy(band));
 }
 
-bool TrpPreviewPages::BandExists(const TrpBand& band) const {
+bool TrpPreviewPages::bandExists(const TrpBand& band) const {
     if (m_pages.empty()) {
         return false;
     }
     const bool footer = dynamic_cast<const TrpPageFooter*>(&band) != nullptr;
     for (const TrpPreparedBand& placed : m_pages.back().bands) {
-        if (footer ? placed.className == QLatin1String(band.ClassName())
+        if (footer ? placed.className == QLatin1String(band.className())
                    : TrpNames::same(placed.name, band.Name())) {
             return true;
         }
@@ -61,7 +61,7 @@ bool TrpPreviewPages::BandExists(const TrpBand& band) const {
     return false;
 }
 
-void TrpPreviewPages::UpdatePageDimensions(const TrpReportPage& page, double height, double width) {
+void TrpPreviewPages::updatePageDimensions(const TrpReportPage& page, double height, double width) {
     const int index = sourceIndexOf(page);
     if (index < 0) {
         return;
@@ -72,17 +72,17 @@ void TrpPreviewPages::UpdatePageDimensions(const TrpReportPage& page, double hei
     s.PaperHeight = roundTo8Decimals(height / TrpPixelsPerMm);
 }
 
-void TrpPreviewPages::Finish() {
+void TrpPreviewPages::finish() {
     for (Source& source : m_sources) {
         source.page = nullptr;
     }
 }
 
-const TrpPageSettings& TrpPreviewPages::GetPageSettings(int index) const {
-    return m_sources.at(static_cast<size_t>(GetPage(index).sourceIndex)).settings;
+const TrpPageSettings& TrpPreviewPages::getPageSettings(int index) const {
+    return m_sources.at(static_cast<size_t>(getPage(index).sourceIndex)).settings;
 }
 
-QSizeF TrpPreviewPages::GetPageSize(int index) const {
-    const TrpPageSettings& s = GetPageSettings(index);
+QSizeF TrpPreviewPages::getPageSize(int index) const {
+    const TrpPageSettings& s = getPageSettings(index);
     return QSizeF(s.PaperWidth, s.PaperHeight);
 }

@@ -1,5 +1,5 @@
 // TrpReport: its layout engine and prepared pages (made and destroyed with the report, here where their
-// types are known), preparation (PrepareReport) and the evaluation of memo expressions (Calc).
+// types are known), preparation (prepareReport) and the evaluation of memo expressions (calc).
 #include "TrpEngine.h"
 #include "TrpPreviewPages.h"
 #include "adapters/TrpDataSet.h"
@@ -11,19 +11,19 @@
 TrpReport::TrpReport()
     : m_engine(std::make_unique<TrpEngine>(*this)), m_previewPages(std::make_unique<TrpPreviewPages>()) {
     setReportOfTree(this);
-    Clear();
+    clear();
 }
 
 TrpReport::~TrpReport() = default;
 
-bool TrpReport::PrepareReport(bool clearLastReport) {
+bool TrpReport::prepareReport(bool clearLastReport) {
     if (m_busy) {
-        m_queued.push_back([this, clearLastReport] { PrepareReport(clearLastReport); });
+        m_queued.push_back([this, clearLastReport] { prepareReport(clearLastReport); });
         return false;
     }
     m_busy = true;
     if (clearLastReport) {
-        m_previewPages->Clear();
+        m_previewPages->clear();
     }
     m_errors.clear();
     for (const auto& item : Datasets()) {
@@ -34,9 +34,9 @@ bool TrpReport::PrepareReport(bool clearLastReport) {
     bool ran = false;
     if (m_errors.isEmpty()) {
         // Whatever the layout does to the objects, the template comes back as it was.
-        const QByteArray saved = SaveToMemory();
+        const QByteArray saved = saveToMemory();
         try {
-            ran = m_engine->Run();
+            ran = m_engine->run();
         } catch (const TrpError& e) {
             m_errors.add(e.message());
         } catch (const std::exception& e) {
@@ -54,7 +54,7 @@ bool TrpReport::PrepareReport(bool clearLastReport) {
     bool result = ran;
     if (!m_errors.isEmpty()) {
         result = false;
-        ReportMessage(ErrorMessage());
+        reportMessage(errorMessage());
     }
     runQueued();
     return result;
@@ -71,16 +71,16 @@ void TrpReport::runQueued() {
 QVariant TrpReport::systemVariable(const QString& name) const {
     const TrpEngine& engine = *m_engine;
     if (name == QLatin1String("Date")) {
-        return engine.StartDate();
+        return engine.startDate();
     }
     if (name == QLatin1String("Time")) {
-        return engine.StartTime();
+        return engine.startTime();
     }
     if (name == QLatin1String("Page") || name == QLatin1String("Page#")) {
-        return engine.CurrentPageIndex() + 1;
+        return engine.currentPageIndex() + 1;
     }
     if (name == QLatin1String("TotalPages")) {
-        return m_previewPages->Count();
+        return m_previewPages->count();
     }
     if (name == QLatin1String("TotalPages#")) {
         // Known only after a first pass; preparation runs one pass.
@@ -98,17 +98,17 @@ QVariant TrpReport::systemVariable(const QString& name) const {
     return 0;
 }
 
-QVariant TrpReport::Calc(const QString& expression) {
+QVariant TrpReport::calc(const QString& expression) {
     // A field reference: Dataset."Field", exactly.
     const qsizetype sep = expression.indexOf(QLatin1String(".\""));
     QString reason;
     if (sep >= 0) {
         const QString dataSetName = expression.left(sep);
         const QString field = expression.mid(sep + 2).chopped(expression.size() > sep + 2 ? 1 : 0);
-        TrpDataSet* ds = GetDataset(dataSetName);
+        TrpDataSet* ds = getDataset(dataSetName);
         if (ds != nullptr && !field.isEmpty()) {
-            const QVariant value = ds->GetValue(field);
-            if (value.isNull() && ds->HasNoRows()) {
+            const QVariant value = ds->getValue(field);
+            if (value.isNull() && ds->hasNoRows()) {
                 // No row, no value: a ticket whose order head is missing shows its head fields empty,
                 // not as zeros and a date of 30/12/1899.
                 return QString();
@@ -116,7 +116,7 @@ QVariant TrpReport::Calc(const QString& expression) {
             if (!m_engineOptions.ConvertNulls || !value.isNull()) {
                 return value;
             }
-            switch (ds->GetFieldType(field)) {
+            switch (ds->getFieldType(field)) {
             case TrpFieldType::fftString:
                 return QString(QLatin1String(""));
             case TrpFieldType::fftBoolean:

@@ -16,7 +16,7 @@ bool overlapsHorizontally(double left1, double right1, double left2, double righ
 } // namespace
 
 TrpShiftTree::TrpShiftTree(const TrpBand& band) {
-    for (const auto& child : band.Objects()) {
+    for (const auto& child : band.objects()) {
         auto* view = dynamic_cast<TrpView*>(child.get());
         if (view == nullptr) {
             continue;

@@ -17,7 +17,7 @@ class TrpShiftTree {
 public:
     explicit TrpShiftTree(const TrpBand& band);
 
-    // Moves the views below those whose height or position changed since BeforePrint; the band's views
+    // Moves the views below those whose height or position changed since beforePrint; the band's views
     // must still have their designed Top.
     void apply() const;
 

@@ -5,14 +5,14 @@ const TrpPropertyList& TrpBand::properties() const {
     static const TrpPropertyList list(
         &TrpReportComponent::properties(),
         {
-            TrpProp::enumeration("FillType", TrpEnumInfo::FillType(), &C::FillType, &C::SetFillType),
-            TrpProp::subObject("Fill", &C::FillForEditing),
+            TrpProp::enumeration("FillType", TrpEnumInfo::fillType(), &C::FillType, &C::SetFillType),
+            TrpProp::subObject("Fill", &C::fillForEditing),
             fontProperty(),
-            TrpProp::subObject("Frame", &C::FrameForEditing),
+            TrpProp::subObject("Frame", &C::frameForEditing),
             boundsProperty("Height"),
             boundsProperty("Left"),
             parentFontProperty(),
-            TrpProp::enumeration("ShiftEngine", TrpEnumInfo::ShiftEngine(), &C::ShiftEngine,
+            TrpProp::enumeration("ShiftEngine", TrpEnumInfo::shiftEngine(), &C::ShiftEngine,
                                  &C::SetShiftEngine)
                 .withDefault(static_cast<int>(TrpShiftEngine::seTree)),
             boundsProperty("Top"),

@@ -10,11 +10,11 @@
 class TrpBand : public TrpReportComponent {
 public:
     const TrpFrame& Frame() const { return m_frame; }
-    TrpFrame* FrameForEditing() { return &m_frame; }
+    TrpFrame* frameForEditing() { return &m_frame; }
     TrpFillType FillType() const { return m_fillType; }
     void SetFillType(TrpFillType value) { m_fillType = value; }
     const TrpBrushFill& Fill() const { return m_fill; }
-    TrpBrushFill* FillForEditing() { return &m_fill; }
+    TrpBrushFill* fillForEditing() { return &m_fill; }
     bool Vertical() const { return m_vertical; }
     void SetVertical(bool value) { m_vertical = value; }
     bool Stretched() const { return m_stretched; }

@@ -7,7 +7,7 @@ const TrpPropertyList& TrpBrushFill::properties() const {
         {
             TrpProp::field("BackColor", K::Integer, &TrpBrushFill::BackColor).withDefault(TrpNoColor),
             TrpProp::field("ForeColor", K::Integer, &TrpBrushFill::ForeColor).withDefault(TrpBlack),
-            TrpProp::choice("Style", TrpEnumInfo::BrushStyle(), &TrpBrushFill::Style).withDefault(0),
+            TrpProp::choice("Style", TrpEnumInfo::brushStyle(), &TrpBrushFill::Style).withDefault(0),
         });
     return list;
 }

@@ -12,18 +12,18 @@ TrpComponent::~TrpComponent() = default;
 
 void TrpComponent::SetName(const QString& name) {
     if (m_report != nullptr && !name.isEmpty()) {
-        const TrpComponent* other = m_report->FindObject(name);
+        const TrpComponent* other = m_report->findObject(name);
         if (other != nullptr && other != this) {
             throw TrpError(QStringLiteral("Another object of the report is already named \"%1\"").arg(name));
         }
     }
     m_name = name;
     if (m_report != nullptr) {
-        m_report->NameGiven(*this);
+        m_report->nameGiven(*this);
     }
 }
 
-void TrpComponent::SetParent(TrpComponent* parent) {
+void TrpComponent::setParent(TrpComponent* parent) {
     if (parent == m_parent || parent == nullptr || m_parent == nullptr) {
         return;
     }
@@ -33,7 +33,7 @@ void TrpComponent::SetParent(TrpComponent* parent) {
             return;
         }
     }
-    parent->AddChild(m_parent->TakeChild(this));
+    parent->addChild(m_parent->takeChild(this));
 }
 
 void TrpComponent::SetFont(const TrpFont& font) {
@@ -66,11 +66,11 @@ void TrpComponent::inheritFont(const TrpFont& font) {
     }
 }
 
-void TrpComponent::Clear() {
+void TrpComponent::clear() {
     m_children.clear();
 }
 
-TrpComponent* TrpComponent::FindObject(const QString& name) const {
+TrpComponent* TrpComponent::findObject(const QString& name) const {
     if (name.isEmpty()) {
         return nullptr;
     }
@@ -78,18 +78,18 @@ TrpComponent* TrpComponent::FindObject(const QString& name) const {
         if (TrpNames::same(child->m_name, name)) {
             return child.get();
         }
-        if (TrpComponent* found = child->FindObject(name)) {
+        if (TrpComponent* found = child->findObject(name)) {
             return found;
         }
     }
     return nullptr;
 }
 
-TrpComponent* TrpComponent::AddChild(std::unique_ptr<TrpComponent> child) {
-    return InsertChild(m_children.size(), std::move(child));
+TrpComponent* TrpComponent::addChild(std::unique_ptr<TrpComponent> child) {
+    return insertChild(m_children.size(), std::move(child));
 }
 
-TrpComponent* TrpComponent::InsertChild(size_t index, std::unique_ptr<TrpComponent> child) {
+TrpComponent* TrpComponent::insertChild(size_t index, std::unique_ptr<TrpComponent> child) {
     TrpComponent* added = child.get();
     added->m_parent = this;
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_children.size())),
@@ -101,7 +101,7 @@ TrpComponent* TrpComponent::InsertChild(size_t index, std::unique_ptr<TrpCompone
     return added;
 }
 
-std::unique_ptr<TrpComponent> TrpComponent::TakeChild(TrpComponent* child) {
+std::unique_ptr<TrpComponent> TrpComponent::takeChild(TrpComponent* child) {
     const auto it =
         std::find_if(m_children.begin(), m_children.end(),
                      [child](const std::unique_ptr<TrpComponent>& c) { return c.get() == child; });
@@ -115,10 +115,10 @@ std::unique_ptr<TrpComponent> TrpComponent::TakeChild(TrpComponent* child) {
     return taken;
 }
 
-void TrpComponent::ForEachObject(const std::function<void(TrpComponent&)>& visit) const {
+void TrpComponent::forEachObject(const std::function<void(TrpComponent&)>& visit) const {
     for (const auto& child : m_children) {
         visit(*child);
-        child->ForEachObject(visit);
+        child->forEachObject(visit);
     }
 }
 

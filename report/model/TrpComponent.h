@@ -26,17 +26,17 @@ public:
     TrpComponent& operator=(const TrpComponent&) = delete;
 
     // The class name, as element names of template files spell it.
-    virtual const char* ClassName() const = 0;
+    virtual const char* className() const = 0;
 
     const QString& Name() const { return m_name; }
     // Renames the object. Throws TrpError("Another object of the report is already named "<name>"") when
     // another object of the report has that name (letter case ignored); the name stays as it was then.
     void SetName(const QString& name);
 
-    TrpComponent* Parent() const { return m_parent; }
+    TrpComponent* parent() const { return m_parent; }
     // Moves the object, with its children, to the end of another parent's children within a tree. New
-    // objects are attached with AddChild.
-    virtual void SetParent(TrpComponent* parent);
+    // objects are attached with addChild.
+    virtual void setParent(TrpComponent* parent);
     double Left() const { return m_left; }
     virtual void SetLeft(double value) { m_left = value; }
     double Top() const { return m_top; }
@@ -55,24 +55,24 @@ public:
     virtual void SetVisible(bool value) { m_visible = value; }
 
     // Destroys every child.
-    virtual void Clear();
+    virtual void clear();
     // The first object below this one (depth first, each object before its children) whose name equals
     // name, letter case ignored in the basic Latin letters; nullptr when there is none or name is empty.
-    virtual TrpComponent* FindObject(const QString& name) const;
+    virtual TrpComponent* findObject(const QString& name) const;
 
     // Appends a new child and returns it; the object takes over the parent's font when ParentFont is true.
-    TrpComponent* AddChild(std::unique_ptr<TrpComponent> child);
+    TrpComponent* addChild(std::unique_ptr<TrpComponent> child);
     // Inserts a new child at a position among the children (appends when index is past the end).
-    TrpComponent* InsertChild(size_t index, std::unique_ptr<TrpComponent> child);
-    template <class T> T* Create() { return static_cast<T*>(AddChild(std::make_unique<T>())); }
+    TrpComponent* insertChild(size_t index, std::unique_ptr<TrpComponent> child);
+    template <class T> T* create() { return static_cast<T*>(addChild(std::make_unique<T>())); }
     // Detaches a child and hands it to the caller.
-    std::unique_ptr<TrpComponent> TakeChild(TrpComponent* child);
-    const std::vector<std::unique_ptr<TrpComponent>>& Objects() const { return m_children; }
+    std::unique_ptr<TrpComponent> takeChild(TrpComponent* child);
+    const std::vector<std::unique_ptr<TrpComponent>>& objects() const { return m_children; }
     // Every object below this one, depth first, each before its children.
-    void ForEachObject(const std::function<void(TrpComponent&)>& visit) const;
+    void forEachObject(const std::function<void(TrpComponent&)>& visit) const;
 
     // The report the object belongs to; nullptr while it is not in a report's tree.
-    TrpReport* Report() const { return m_report; }
+    TrpReport* report() const { return m_report; }
 
     // Nested collections of the object, for the template writer and reader. addCollectionItem gives the new
     // item, or nullptr when the collection is known but not kept; acceptsCollection tells the reader that
@@ -82,7 +82,7 @@ public:
     virtual TrpPersistent* addCollectionItem(const QString& name);
 
     // Told once the whole template has been read and its references resolved.
-    virtual void Loaded() {}
+    virtual void loaded() {}
 
     const TrpPropertyList& properties() const override;
 

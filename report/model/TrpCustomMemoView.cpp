@@ -26,14 +26,14 @@ void TrpCustomMemoView::SetRotation(int value) {
     m_rotation = ((value % 360) + 360) % 360;
 }
 
-TrpFormat* TrpCustomMemoView::AddFormat() {
+TrpFormat* TrpCustomMemoView::addFormat() {
     m_formats.push_back(std::make_unique<TrpFormat>());
     return m_formats.back().get();
 }
 
 TrpFormat* TrpCustomMemoView::DisplayFormat() {
     if (m_formats.empty()) {
-        return AddFormat();
+        return addFormat();
     }
     return m_formats.front().get();
 }
@@ -57,17 +57,17 @@ bool TrpCustomMemoView::acceptsCollection(const QString& name) const {
 
 TrpPersistent* TrpCustomMemoView::addCollectionItem(const QString& name) {
     // Highlights are not kept: conditional highlighting is no facility of these tickets.
-    return TrpNames::same(name, QLatin1StringView("Formats")) ? AddFormat() : nullptr;
+    return TrpNames::same(name, QLatin1StringView("Formats")) ? addFormat() : nullptr;
 }
 
-void TrpCustomMemoView::BeforePrint() {
-    TrpStretcheable::BeforePrint();
+void TrpCustomMemoView::beforePrint() {
+    TrpStretcheable::beforePrint();
     m_savedMemo = m_memo;
     m_memoSaved = true;
 }
 
-void TrpCustomMemoView::AfterPrint() {
-    TrpStretcheable::AfterPrint();
+void TrpCustomMemoView::afterPrint() {
+    TrpStretcheable::afterPrint();
     if (m_fontBeforeShrink) {
         SetFont(m_fontBeforeShrink->first);
         SetParentFont(m_fontBeforeShrink->second);
@@ -80,7 +80,7 @@ void TrpCustomMemoView::AfterPrint() {
     m_value = QVariant();
 }
 
-void TrpCustomMemoView::GetData() {
+void TrpCustomMemoView::getData() {
     placeText();
     if (m_shrinkToFit) {
         shrinkFontToFit();
@@ -89,35 +89,35 @@ void TrpCustomMemoView::GetData() {
 
 void TrpCustomMemoView::placeText() {
     if (m_formats.empty()) {
-        AddFormat();
+        addFormat();
     }
-    TrpReport* report = Report();
-    if (report != nullptr) {
-        report->SetCurrentObjectName(Name());
+    TrpReport* owner = report();
+    if (owner != nullptr) {
+        owner->setCurrentObjectName(Name());
     }
     TrpDataSet* dataSet = DataSet();
     if (dataSet != nullptr && !DataField().isEmpty()) {
         // A data-field memo: the field decides, the designed text is not evaluated.
         const QString field = DataField();
-        if (dataSet->IsBlobField(field)) {
+        if (dataSet->isBlobField(field)) {
             auto* adapter = dynamic_cast<TrpCustomDBDataSet*>(dataSet);
             if (adapter != nullptr) {
-                adapter->AssignBlobTo(field, m_memo);
+                adapter->assignBlobTo(field, m_memo);
             } else {
-                SetText(dataSet->GetDisplayText(field));
+                SetText(dataSet->getDisplayText(field));
             }
             return;
         }
-        m_value = dataSet->GetValue(field);
+        m_value = dataSet->getValue(field);
         const TrpFormat& format = *m_formats.front();
         if (format.Kind != TrpFormatKind::fkText) {
             SetText(formatValue(m_value, format));
         } else {
-            SetText(dataSet->GetDisplayText(field));
+            SetText(dataSet->getDisplayText(field));
         }
         return;
     }
-    if (m_allowExpressions && report != nullptr) {
+    if (m_allowExpressions && owner != nullptr) {
         expandExpressions();
     }
 }
@@ -129,18 +129,18 @@ QString TrpCustomMemoView::formatValue(const QVariant& value, const TrpFormat& f
     } catch (const TrpError& e) {
         // A format the memo cannot use is an error line of the memo, as an expression error is.
         const QString line = QStringLiteral("%1: %2").arg(Name(), e.message());
-        if (TrpReport* report = Report()) {
-            report->AddError(line);
+        if (TrpReport* owner = report()) {
+            owner->addError(line);
         }
         throw TrpError(line);
     }
 }
 
 void TrpCustomMemoView::expandExpressions() {
-    TrpReport* report = Report();
+    TrpReport* owner = report();
     const QString text = Text();
-    const auto evaluate = [this, report](const QString& expression, int index) {
-        const QVariant value = report->Calc(expression);
+    const auto evaluate = [this, owner](const QString& expression, int index) {
+        const QVariant value = owner->calc(expression);
         const TrpFormat& format = *m_formats[static_cast<size_t>(index)];
         return formatValue(value, format);
     };
@@ -200,11 +200,11 @@ void TrpCustomMemoView::shrinkFontToFit() {
     SetFont(shrunk);
 }
 
-double TrpCustomMemoView::CalcHeight() {
+double TrpCustomMemoView::calcHeight() {
     // Measured where the memo stands in its band: positions are rounded to whole pixels.
     double left = Left();
     double top = Top();
-    if (const TrpComponent* band = Parent()) {
+    if (const TrpComponent* band = parent()) {
         left += band->Left();
         top += band->Top();
     }

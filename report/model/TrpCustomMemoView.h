@@ -77,30 +77,30 @@ public:
     TrpFillType FillType() const { return m_fillType; }
     void SetFillType(TrpFillType value) { m_fillType = value; }
     const TrpBrushFill& Fill() const { return m_fill; }
-    TrpBrushFill* FillForEditing() { return &m_fill; }
+    TrpBrushFill* fillForEditing() { return &m_fill; }
 
     // One format per expression of the text, in the order of the expressions.
     const std::vector<std::unique_ptr<TrpFormat>>& Formats() const { return m_formats; }
-    TrpFormat* AddFormat();
+    TrpFormat* addFormat();
     // The first format; created when there is none.
     TrpFormat* DisplayFormat();
 
-    // One placement: BeforePrint keeps the designed lines, GetData computes the content for the current
-    // row (a data field's text, or the expressions expanded), CalcHeight measures it (whole report
-    // pixels, at 600 dpi), AfterPrint puts the designed lines back.
-    void BeforePrint() override;
-    void GetData() override;
-    void AfterPrint() override;
-    double CalcHeight() override;
-    // The value of the data field read by the last GetData; null otherwise.
-    const QVariant& Value() const { return m_value; }
+    // One placement: beforePrint keeps the designed lines, getData computes the content for the current
+    // row (a data field's text, or the expressions expanded), calcHeight measures it (whole report
+    // pixels, at 600 dpi), afterPrint puts the designed lines back.
+    void beforePrint() override;
+    void getData() override;
+    void afterPrint() override;
+    double calcHeight() override;
+    // The value of the data field read by the last getData; null otherwise.
+    const QVariant& value() const { return m_value; }
 
     std::vector<TrpCollectionView> collections() const override;
     bool acceptsCollection(const QString& name) const override;
     TrpPersistent* addCollectionItem(const QString& name) override;
 
 private:
-    // GetData without the font fitting.
+    // getData without the font fitting.
     void placeText();
     void expandExpressions();
     void shrinkFontToFit();

@@ -10,7 +10,7 @@ public:
     TrpDataSet* DataSet() const { return m_binding.dataSet(); }
     void SetDataSet(TrpDataSet* dataSet) { m_binding.set(dataSet); }
     const QString& DataSetName() const { return m_binding.name(); }
-    void SetDataSetName(const QString& name) { m_binding.setName(Report(), name); }
+    void SetDataSetName(const QString& name) { m_binding.setName(report(), name); }
     int RowCount() const { return m_rowCount; }
     void SetRowCount(int value) { m_rowCount = value; }
     int Columns() const { return m_columns; }
@@ -33,8 +33,8 @@ public:
     const TrpPropertyList& properties() const override;
 
 private:
-    QString dataSetReference() const { return m_binding.referenceText(Report()); }
-    void setDataSetReference(const QString& text) { m_binding.setReference(Report(), text); }
+    QString dataSetReference() const { return m_binding.referenceText(report()); }
+    void setDataSetReference(const QString& text) { m_binding.setReference(report(), text); }
 
     TrpDataSetBinding m_binding;
     int m_rowCount = 0;

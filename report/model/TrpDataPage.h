@@ -7,6 +7,6 @@ class TrpDataPage : public TrpPage {
 public:
     TrpDataPage();
 
-    const char* ClassName() const override { return "TrpDataPage"; }
+    const char* className() const override { return "TrpDataPage"; }
     const TrpPropertyList& properties() const override;
 };

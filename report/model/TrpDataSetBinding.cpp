@@ -9,24 +9,24 @@ TrpDataSet* TrpDataSetBinding::dataSet() const {
 
 void TrpDataSetBinding::setName(const TrpReport* report, const QString& name) {
     m_name = name;
-    hold(TrpReport::FindDataSet(report, m_dataSet.data(), name));
+    hold(TrpReport::findDataSet(report, m_dataSet.data(), name));
 }
 
 void TrpDataSetBinding::setReference(const TrpReport* report, const QString& text) {
-    if (TrpDataSet* found = TrpReport::ResolveDataSetReference(report, text)) {
+    if (TrpDataSet* found = TrpReport::resolveDataSetReference(report, text)) {
         hold(found);
-        m_name = found->UserName();
+        m_name = found->userName();
     }
 }
 
 QString TrpDataSetBinding::referenceText(const TrpReport* report) const {
-    return TrpReport::DataSetReferenceText(report, m_dataSet.data());
+    return TrpReport::dataSetReferenceText(report, m_dataSet.data());
 }
 
 void TrpDataSetBinding::set(TrpDataSet* dataSet) {
     hold(dataSet);
     if (dataSet != nullptr) {
-        m_name = dataSet->UserName();
+        m_name = dataSet->userName();
     }
 }
 

@@ -13,11 +13,11 @@ public:
     TrpDataSet* dataSet() const;
     const QString& name() const { return m_name; }
 
-    // Setting the name looks the adapter up at once (TrpReport::FindDataSet): an empty name gives none, a
+    // Setting the name looks the adapter up at once (TrpReport::findDataSet): an empty name gives none, a
     // name no adapter has keeps the adapter held so far.
     void setName(const TrpReport* report, const QString& name);
     // A written object reference ("repDS_X" or "Window.repDS_X"): when it resolves, the adapter replaces
-    // the one held and the name becomes its UserName; otherwise nothing changes.
+    // the one held and the name becomes its userName; otherwise nothing changes.
     void setReference(const TrpReport* report, const QString& text);
     // The reference as the writer writes it; empty without an adapter.
     QString referenceText(const TrpReport* report) const;

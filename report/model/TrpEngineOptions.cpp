@@ -9,7 +9,7 @@ const TrpPropertyList& TrpEngineOptions::properties() const {
             TrpProp::flag("DoublePass", &C::DoublePass).withDefault(0),
             TrpProp::flag("IgnoreDevByZero", &C::IgnoreDevByZero).withDefault(0),
             TrpProp::flag("IgnoreExprError", &C::IgnoreExprError).withDefault(0),
-            TrpProp::choice("NewSilentMode", TrpEnumInfo::SilentMode(), &C::NewSilentMode).withDefault(0),
+            TrpProp::choice("NewSilentMode", TrpEnumInfo::silentMode(), &C::NewSilentMode).withDefault(0),
             TrpProp::flag("PrintIfEmpty", &C::PrintIfEmpty).withDefault(1),
         });
     return list;

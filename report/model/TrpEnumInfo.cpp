@@ -39,27 +39,27 @@ int TrpEnumInfo::indexOf(QByteArrayView name) const {
         return info;                                                                                         \
     }
 
-TRP_ENUM(Boolean, "False", "True")
-TRP_ENUM(HAlign, "haLeft", "haRight", "haCenter", "haBlock")
-TRP_ENUM(VAlign, "vaTop", "vaBottom", "vaCenter")
-TRP_ENUM(Align, "baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom", "baClient", "baHidden")
-TRP_ENUM(ShiftMode, "smDontShift", "smAlways", "smWhenOverlapped")
-TRP_ENUM(StretchMode, "smDontStretch", "smActualHeight", "smMaxHeight")
-TRP_ENUM(ShiftEngine, "seLinear", "seTree", "seDontShift")
-TRP_ENUM(FillType, "ftBrush", "ftGradient", "ftGlass")
-TRP_ENUM(BrushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
+TRP_ENUM(boolean, "False", "True")
+TRP_ENUM(hAlign, "haLeft", "haRight", "haCenter", "haBlock")
+TRP_ENUM(vAlign, "vaTop", "vaBottom", "vaCenter")
+TRP_ENUM(align, "baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom", "baClient", "baHidden")
+TRP_ENUM(shiftMode, "smDontShift", "smAlways", "smWhenOverlapped")
+TRP_ENUM(stretchMode, "smDontStretch", "smActualHeight", "smMaxHeight")
+TRP_ENUM(shiftEngine, "seLinear", "seTree", "seDontShift")
+TRP_ENUM(fillType, "ftBrush", "ftGradient", "ftGlass")
+TRP_ENUM(brushStyle, "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal",
          "bsCross", "bsDiagCross")
-TRP_ENUM(FrameStyle, "fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble", "fsAltDot",
+TRP_ENUM(frameStyle, "fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble", "fsAltDot",
          "fsSquare")
-TRP_ENUM(FormatKind, "fkText", "fkNumeric", "fkDateTime", "fkBoolean")
-TRP_ENUM(PrintOrientation, "poPortrait", "poLandscape")
-TRP_ENUM(DuplexMode, "dmNone", "dmVertical", "dmHorizontal", "dmSimplex")
-TRP_ENUM(PrintMode, "pmDefault", "pmSplit", "pmJoin", "pmScale")
-TRP_ENUM(PrintPages, "ppAll", "ppOdd", "ppEven")
-TRP_ENUM(SilentMode, "simMessageBoxes", "simReThrow", "simSilent")
-TRP_ENUM(ZoomMode, "zmDefault", "zmWholePage", "zmPageWidth", "zmManyPages")
-TRP_ENUM(FontPitch, "fpDefault", "fpVariable", "fpFixed")
-TRP_ENUM(FontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased", "fqClearType",
+TRP_ENUM(formatKind, "fkText", "fkNumeric", "fkDateTime", "fkBoolean")
+TRP_ENUM(printOrientation, "poPortrait", "poLandscape")
+TRP_ENUM(duplexMode, "dmNone", "dmVertical", "dmHorizontal", "dmSimplex")
+TRP_ENUM(printMode, "pmDefault", "pmSplit", "pmJoin", "pmScale")
+TRP_ENUM(printPages, "ppAll", "ppOdd", "ppEven")
+TRP_ENUM(silentMode, "simMessageBoxes", "simReThrow", "simSilent")
+TRP_ENUM(zoomMode, "zmDefault", "zmWholePage", "zmPageWidth", "zmManyPages")
+TRP_ENUM(fontPitch, "fpDefault", "fpVariable", "fpFixed")
+TRP_ENUM(fontQuality, "fqDefault", "fqDraft", "fqProof", "fqNonAntialiased", "fqAntialiased", "fqClearType",
          "fqClearTypeNatural")
 
 #undef TRP_ENUM

@@ -17,25 +17,25 @@ public:
     int indexOf(QByteArrayView name) const;
 
     // The enumerations of the report tree.
-    static const TrpEnumInfo& Boolean();
-    static const TrpEnumInfo& HAlign();
-    static const TrpEnumInfo& VAlign();
-    static const TrpEnumInfo& Align();
-    static const TrpEnumInfo& ShiftMode();
-    static const TrpEnumInfo& StretchMode();
-    static const TrpEnumInfo& ShiftEngine();
-    static const TrpEnumInfo& FillType();
-    static const TrpEnumInfo& BrushStyle();
-    static const TrpEnumInfo& FrameStyle();
-    static const TrpEnumInfo& FormatKind();
-    static const TrpEnumInfo& PrintOrientation();
-    static const TrpEnumInfo& DuplexMode();
-    static const TrpEnumInfo& PrintMode();
-    static const TrpEnumInfo& PrintPages();
-    static const TrpEnumInfo& SilentMode();
-    static const TrpEnumInfo& ZoomMode();
-    static const TrpEnumInfo& FontPitch();
-    static const TrpEnumInfo& FontQuality();
+    static const TrpEnumInfo& boolean();
+    static const TrpEnumInfo& hAlign();
+    static const TrpEnumInfo& vAlign();
+    static const TrpEnumInfo& align();
+    static const TrpEnumInfo& shiftMode();
+    static const TrpEnumInfo& stretchMode();
+    static const TrpEnumInfo& shiftEngine();
+    static const TrpEnumInfo& fillType();
+    static const TrpEnumInfo& brushStyle();
+    static const TrpEnumInfo& frameStyle();
+    static const TrpEnumInfo& formatKind();
+    static const TrpEnumInfo& printOrientation();
+    static const TrpEnumInfo& duplexMode();
+    static const TrpEnumInfo& printMode();
+    static const TrpEnumInfo& printPages();
+    static const TrpEnumInfo& silentMode();
+    static const TrpEnumInfo& zoomMode();
+    static const TrpEnumInfo& fontPitch();
+    static const TrpEnumInfo& fontQuality();
 
 private:
     std::vector<const char*> m_names;

@@ -9,8 +9,8 @@ const TrpPropertyList& TrpFont::properties() const {
                      TrpProp::field("Height", K::Integer, &TrpFont::Height),
                      TrpProp::field("Name", K::String, &TrpFont::Name),
                      TrpProp::field("Orientation", K::Integer, &TrpFont::Orientation).withDefault(0),
-                     TrpProp::choice("Pitch", TrpEnumInfo::FontPitch(), &TrpFont::Pitch).withDefault(0),
-                     TrpProp::choice("Quality", TrpEnumInfo::FontQuality(), &TrpFont::Quality).withDefault(0),
+                     TrpProp::choice("Pitch", TrpEnumInfo::fontPitch(), &TrpFont::Pitch).withDefault(0),
+                     TrpProp::choice("Quality", TrpEnumInfo::fontQuality(), &TrpFont::Quality).withDefault(0),
                      TrpProp::field("Style", K::Set, &TrpFont::Style),
                  });
     return list;

@@ -6,7 +6,7 @@ const TrpPropertyList& TrpFormat::properties() const {
         nullptr, {
                      TrpProp::field("DecimalSeparator", K::String, &TrpFormat::DecimalSeparator),
                      TrpProp::field("FormatStr", K::String, &TrpFormat::FormatStr),
-                     TrpProp::choice("Kind", TrpEnumInfo::FormatKind(), &TrpFormat::Kind).withDefault(0),
+                     TrpProp::choice("Kind", TrpEnumInfo::formatKind(), &TrpFormat::Kind).withDefault(0),
                      TrpProp::field("ThousandSeparator", K::String, &TrpFormat::ThousandSeparator),
                  });
     return list;

@@ -31,7 +31,7 @@ const TrpPropertyList& TrpFrame::properties() const {
             TrpProp::make("ShadowColor", K::Integer, &TrpFrame::ShadowColor, &TrpFrame::SetShadowColor)
                 .withDefault(TrpBlack),
             TrpProp::real("ShadowWidth", &TrpFrame::ShadowWidth, &TrpFrame::SetShadowWidth).withDefault(4.0),
-            TrpProp::enumeration("Style", TrpEnumInfo::FrameStyle(), &TrpFrame::Style, &TrpFrame::SetStyle)
+            TrpProp::enumeration("Style", TrpEnumInfo::frameStyle(), &TrpFrame::Style, &TrpFrame::SetStyle)
                 .withDefault(0),
             // Always written, also when empty.
             TrpProp::set("Typ", &TrpFrame::Typ, &TrpFrame::SetTyp),

@@ -20,7 +20,7 @@ const TrpPropertyList& TrpFrameLine::properties() const {
         {
             TrpProp::field("Color", K::Integer, &TrpFrameLine::Color)
                 .storedWhen(differsFromFrame([](const TrpFrame& f) { return QVariant(f.Color()); }, "Color")),
-            TrpProp::choice("Style", TrpEnumInfo::FrameStyle(), &TrpFrameLine::Style)
+            TrpProp::choice("Style", TrpEnumInfo::frameStyle(), &TrpFrameLine::Style)
                 .storedWhen(differsFromFrame(
                     [](const TrpFrame& f) { return QVariant(static_cast<int>(f.Style())); }, "Style")),
             TrpProp::field("Width", K::Float, &TrpFrameLine::Width)

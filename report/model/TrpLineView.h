@@ -5,6 +5,6 @@
 // The line of ticket templates (element TrpLineView).
 class TrpLineView : public TrpCustomLineView {
 public:
-    const char* ClassName() const override { return "TrpLineView"; }
+    const char* className() const override { return "TrpLineView"; }
     const TrpPropertyList& properties() const override;
 };

@@ -5,5 +5,5 @@
 // The data band of ticket templates (element TrpMasterData).
 class TrpMasterData : public TrpDataBand {
 public:
-    const char* ClassName() const override { return "TrpMasterData"; }
+    const char* className() const override { return "TrpMasterData"; }
 };

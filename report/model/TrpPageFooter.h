@@ -5,7 +5,7 @@
 // The band at the foot of a page (element TrpPageFooter); on an endless page it follows the content.
 class TrpPageFooter : public TrpBand {
 public:
-    const char* ClassName() const override { return "TrpPageFooter"; }
+    const char* className() const override { return "TrpPageFooter"; }
 
     bool PrintOnFirstPage() const { return m_printOnFirstPage; }
     void SetPrintOnFirstPage(bool value) { m_printOnFirstPage = value; }

@@ -5,7 +5,7 @@
 // The band at the top of every page (element TrpPageHeader).
 class TrpPageHeader : public TrpBand {
 public:
-    const char* ClassName() const override { return "TrpPageHeader"; }
+    const char* className() const override { return "TrpPageHeader"; }
 
     bool PrintOnFirstPage() const { return m_printOnFirstPage; }
     void SetPrintOnFirstPage(bool value) { m_printOnFirstPage = value; }

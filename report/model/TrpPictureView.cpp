@@ -15,7 +15,7 @@ const TrpPropertyList& TrpPictureView::properties() const {
             // Always written.
             TrpProp::boolean("HightQuality", &C::HightQuality, &C::SetHightQuality),
             TrpProp::boolean("KeepAspectRatio", &C::KeepAspectRatio, &C::SetKeepAspectRatio).withDefault(1),
-            TrpProp::subObject("Picture", &C::PictureForEditing),
+            TrpProp::subObject("Picture", &C::pictureForEditing),
             TrpProp::boolean("Stretched", &C::Stretched, &C::SetStretched).withDefault(1),
             TrpProp::boolean("Transparent", &C::Transparent, &C::SetTransparent),
             TrpProp::integer("TransparentColor", &C::TransparentColor, &C::SetTransparentColor),

@@ -6,10 +6,10 @@
 // An image (element TrpPictureView), scaled into the view's rectangle when Stretched.
 class TrpPictureView : public TrpStretcheable {
 public:
-    const char* ClassName() const override { return "TrpPictureView"; }
+    const char* className() const override { return "TrpPictureView"; }
 
     const TrpPicture& Picture() const { return m_picture; }
-    TrpPicture* PictureForEditing() { return &m_picture; }
+    TrpPicture* pictureForEditing() { return &m_picture; }
     bool KeepAspectRatio() const { return m_keepAspectRatio; }
     void SetKeepAspectRatio(bool value) { m_keepAspectRatio = value; }
     bool Stretched() const { return m_stretched; }

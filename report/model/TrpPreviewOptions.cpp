@@ -16,7 +16,7 @@ const TrpPropertyList& TrpPreviewOptions::properties() const {
                      TrpProp::flag("ShowCaptions", &C::ShowCaptions).withDefault(0),
                      TrpProp::flag("ThumbnailVisible", &C::ThumbnailVisible).withDefault(0),
                      TrpProp::field("Zoom", K::Float, &C::Zoom),
-                     TrpProp::choice("ZoomMode", TrpEnumInfo::ZoomMode(), &C::ZoomMode).withDefault(0),
+                     TrpProp::choice("ZoomMode", TrpEnumInfo::zoomMode(), &C::ZoomMode).withDefault(0),
                  });
     return list;
 }

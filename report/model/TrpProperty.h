@@ -102,7 +102,7 @@ template <class C> TrpProperty boolean(const char* name, bool (C::*g)() const, v
     TrpProperty p;
     p.name = QString::fromLatin1(name);
     p.kind = TrpPropertyKind::Boolean;
-    p.enumInfo = &TrpEnumInfo::Boolean();
+    p.enumInfo = &TrpEnumInfo::boolean();
     p.get = [g](const TrpPersistent& o) {
         return QVariant((static_cast<const C&>(o).*g)() ? 1 : 0);
     };
@@ -211,7 +211,7 @@ template <class C> TrpProperty flag(const char* name, bool C::*member) {
     TrpProperty p;
     p.name = QString::fromLatin1(name);
     p.kind = TrpPropertyKind::Boolean;
-    p.enumInfo = &TrpEnumInfo::Boolean();
+    p.enumInfo = &TrpEnumInfo::boolean();
     p.get = [member](const TrpPersistent& o) {
         return QVariant((static_cast<const C&>(o).*member) ? 1 : 0);
     };

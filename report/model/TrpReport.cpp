@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-void TrpReport::Clear() {
-    TrpComponent::Clear();
+void TrpReport::clear() {
+    TrpComponent::clear();
     m_datasets.clear();
     m_engineOptions.ConvertNulls = true;
     m_engineOptions.IgnoreDevByZero = false;
@@ -32,9 +32,9 @@ void TrpReport::Clear() {
                     QStringLiteral("TableRow"), QStringLiteral("TableColumn")};
 }
 
-TrpComponent* TrpReport::FindObject(const QString& name) const {
+TrpComponent* TrpReport::findObject(const QString& name) const {
     if (!m_nameIndex) {
-        return TrpComponent::FindObject(name);
+        return TrpComponent::findObject(name);
     }
     // Every name in the tree was given while the index was kept; an entry whose object has since taken
     // another name is stale.
@@ -42,7 +42,7 @@ TrpComponent* TrpReport::FindObject(const QString& name) const {
     return found != nullptr && !name.isEmpty() && TrpNames::same(found->Name(), name) ? found : nullptr;
 }
 
-void TrpReport::NameGiven(TrpComponent& object) {
+void TrpReport::nameGiven(TrpComponent& object) {
     if (m_nameIndex && &object != this && !object.Name().isEmpty()) {
         m_nameIndex->insert(TrpNames::key(object.Name()), &object);
     }
@@ -50,16 +50,16 @@ void TrpReport::NameGiven(TrpComponent& object) {
 
 void TrpReport::ensureDataPage() {
     bool found = false;
-    ForEachObject([&found](TrpComponent& o) { found = found || dynamic_cast<TrpDataPage*>(&o) != nullptr; });
+    forEachObject([&found](TrpComponent& o) { found = found || dynamic_cast<TrpDataPage*>(&o) != nullptr; });
     if (found) {
         return;
     }
     QString name = QStringLiteral("Data");
-    for (int i = 1; FindObject(name) != nullptr; ++i) {
+    for (int i = 1; findObject(name) != nullptr; ++i) {
         name = QStringLiteral("Data%1").arg(i);
     }
     // The data page is the report's first child.
-    InsertChild(0, std::make_unique<TrpDataPage>())->SetName(name);
+    insertChild(0, std::make_unique<TrpDataPage>())->SetName(name);
 }
 
 const std::vector<std::unique_ptr<TrpDataSetItem>>& TrpReport::Datasets() const {
@@ -70,7 +70,7 @@ const std::vector<std::unique_ptr<TrpDataSetItem>>& TrpReport::Datasets() const 
     return m_datasets;
 }
 
-TrpDataSetItem* TrpReport::AddDataset(TrpDataSet* dataSet) {
+TrpDataSetItem* TrpReport::addDataset(TrpDataSet* dataSet) {
     m_datasets.push_back(std::make_unique<TrpDataSetItem>(this));
     if (dataSet != nullptr) {
         m_datasets.back()->SetDataSet(dataSet);
@@ -78,25 +78,25 @@ TrpDataSetItem* TrpReport::AddDataset(TrpDataSet* dataSet) {
     return m_datasets.back().get();
 }
 
-TrpDataSet* TrpReport::FindDataSet(const TrpReport* report, TrpDataSet* current, const QString& name) {
+TrpDataSet* TrpReport::findDataSet(const TrpReport* report, TrpDataSet* current, const QString& name) {
     if (name.isEmpty()) {
         return nullptr;
     }
     for (TrpDataSet* ds : TrpGlobalDataSetList::items()) {
-        if (ds->OwnerReport() != nullptr && ds->OwnerReport() != report) {
+        if (ds->ownerReport() != nullptr && ds->ownerReport() != report) {
             continue;
         }
-        if (ds->UserName().compare(name, Qt::CaseInsensitive) == 0) {
+        if (ds->userName().compare(name, Qt::CaseInsensitive) == 0) {
             return ds;
         }
     }
     return current;
 }
 
-TrpDataSet* TrpReport::GetDataset(const QString& name) const {
+TrpDataSet* TrpReport::getDataset(const QString& name) const {
     for (const auto& item : Datasets()) {
         TrpDataSet* ds = item->DataSet();
-        if (ds != nullptr && (ds->UserName().compare(name, Qt::CaseInsensitive) == 0 ||
+        if (ds != nullptr && (ds->userName().compare(name, Qt::CaseInsensitive) == 0 ||
                               ds->Name().compare(name, Qt::CaseInsensitive) == 0)) {
             return ds;
         }
@@ -104,15 +104,15 @@ TrpDataSet* TrpReport::GetDataset(const QString& name) const {
     return nullptr;
 }
 
-TrpDataSet* TrpReport::ResolveDataSetReference(const TrpReport* report, const QString& text) {
+TrpDataSet* TrpReport::resolveDataSetReference(const TrpReport* report, const QString& text) {
     if (text.isEmpty()) {
         return nullptr;
     }
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    const QObject* owner = report != nullptr ? report->Owner() : nullptr;
+    const QObject* owner = report != nullptr ? report->owner() : nullptr;
     for (TrpDataSet* ds : TrpGlobalDataSetList::items()) {
         if (dot >= 0) {
-            if (ds->OwnerName().compare(text.left(dot), Qt::CaseInsensitive) == 0 &&
+            if (ds->ownerName().compare(text.left(dot), Qt::CaseInsensitive) == 0 &&
                 ds->Name().compare(text.mid(dot + 1), Qt::CaseInsensitive) == 0) {
                 return ds;
             }
@@ -123,18 +123,18 @@ TrpDataSet* TrpReport::ResolveDataSetReference(const TrpReport* report, const QS
     return nullptr;
 }
 
-QString TrpReport::DataSetReferenceText(const TrpReport* report, const TrpDataSet* dataSet) {
+QString TrpReport::dataSetReferenceText(const TrpReport* report, const TrpDataSet* dataSet) {
     if (dataSet == nullptr) {
         return {};
     }
-    const QObject* owner = report != nullptr ? report->Owner() : nullptr;
-    if (dataSet->parent() == owner || dataSet->OwnerName().isEmpty()) {
+    const QObject* owner = report != nullptr ? report->owner() : nullptr;
+    if (dataSet->parent() == owner || dataSet->ownerName().isEmpty()) {
         return dataSet->Name();
     }
-    return dataSet->OwnerName() + QLatin1Char('.') + dataSet->Name();
+    return dataSet->ownerName() + QLatin1Char('.') + dataSet->Name();
 }
 
-void TrpReport::ReportMessage(const QString& message) {
+void TrpReport::reportMessage(const QString& message) {
     switch (m_engineOptions.NewSilentMode) {
     case TrpSilentMode::simMessageBoxes:
         TrpErrorBox::show(message);
@@ -146,7 +146,7 @@ void TrpReport::ReportMessage(const QString& message) {
     }
 }
 
-QString TrpReport::ErrorMessage() const {
+QString TrpReport::errorMessage() const {
     QString text = QStringLiteral("The following error(s) have occured:\r\n");
     for (const QString& line : m_errors.lines()) {
         text += line;
@@ -173,7 +173,7 @@ bool TrpReport::acceptsCollection(const QString& name) const {
 }
 
 TrpPersistent* TrpReport::addCollectionItem(const QString& name) {
-    // Report variables and styles are no facility of these tickets: their items are not kept.
+    // report variables and styles are no facility of these tickets: their items are not kept.
     if (!TrpNames::same(name, QLatin1StringView("Datasets"))) {
         return nullptr;
     }

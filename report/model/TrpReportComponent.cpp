@@ -9,7 +9,7 @@ const TrpPropertyList& TrpReportComponent::properties() const {
     return list;
 }
 
-void TrpReportComponent::BeforePrint() {
+void TrpReportComponent::beforePrint() {
     m_saved = true;
     m_savedLeft = Left();
     m_savedTop = Top();
@@ -17,7 +17,7 @@ void TrpReportComponent::BeforePrint() {
     m_savedHeight = Height();
 }
 
-void TrpReportComponent::AfterPrint() {
+void TrpReportComponent::afterPrint() {
     if (!m_saved) {
         return;
     }

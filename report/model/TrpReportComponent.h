@@ -2,19 +2,19 @@
 
 #include "TrpComponent.h"
 
-// The base of bands and views: the objects a page lays out. The preparation calls BeforePrint, GetData
-// and AfterPrint around every placement.
+// The base of bands and views: the objects a page lays out. The preparation calls beforePrint, getData
+// and afterPrint around every placement.
 class TrpReportComponent : public TrpComponent {
 public:
     QString Description() const { return m_description; }
     void SetDescription(const QString& value) { m_description = value; }
 
     // Remembers what a placement may change: the geometry (subclasses add their content).
-    virtual void BeforePrint();
+    virtual void beforePrint();
     // Computes the content for the current row.
-    virtual void GetData() {}
-    // Restores what BeforePrint remembered, so that the next placement starts from the template.
-    virtual void AfterPrint();
+    virtual void getData() {}
+    // Restores what beforePrint remembered, so that the next placement starts from the template.
+    virtual void afterPrint();
 
     const TrpPropertyList& properties() const override;
 

@@ -85,7 +85,7 @@ const TrpPropertyList& TrpReportPage::properties() const {
         &TrpComponent::properties(),
         {
             // Orientation and the dimensions come first, so that a non-standard code keeps the written size.
-            TrpProp::enumeration("Orientation", TrpEnumInfo::PrintOrientation(), &C::Orientation,
+            TrpProp::enumeration("Orientation", TrpEnumInfo::printOrientation(), &C::Orientation,
                                  &C::SetOrientation)
                 .withDefault(0),
             TrpProp::real("PaperWidth", &C::PaperWidth, &C::SetPaperWidth),
@@ -101,12 +101,12 @@ const TrpPropertyList& TrpReportPage::properties() const {
             TrpProp::real("ColumnWidth", &C::ColumnWidth, &C::SetColumnWidth),
             TrpProp::reference("DataSet", &C::dataSetReference, &C::setDataSetReference),
             TrpProp::string("DataSetName", &C::DataSetName, &C::SetDataSetName),
-            TrpProp::enumeration("Duplex", TrpEnumInfo::DuplexMode(), &C::Duplex, &C::SetDuplex)
+            TrpProp::enumeration("Duplex", TrpEnumInfo::duplexMode(), &C::Duplex, &C::SetDuplex)
                 .withDefault(0),
             TrpProp::boolean("EndlessHeight", &C::EndlessHeight, &C::SetEndlessHeight).withDefault(0),
             TrpProp::boolean("EndlessWidth", &C::EndlessWidth, &C::SetEndlessWidth).withDefault(0),
             fontProperty(),
-            TrpProp::subObject("Frame", &C::FrameForEditing),
+            TrpProp::subObject("Frame", &C::frameForEditing),
             TrpProp::set("MirrorMode", &C::MirrorMode, &C::SetMirrorMode).withDefault(0),
             parentFontProperty(),
             TrpProp::boolean("PrintIfEmpty", &C::PrintIfEmpty, &C::SetPrintIfEmpty).withDefault(1),

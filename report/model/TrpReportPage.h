@@ -15,7 +15,7 @@ class TrpReportPage : public TrpPage {
 public:
     TrpReportPage();
 
-    const char* ClassName() const override { return "TrpReportPage"; }
+    const char* className() const override { return "TrpReportPage"; }
 
     TrpPrintOrientation Orientation() const { return m_orientation; }
     void SetOrientation(TrpPrintOrientation value);
@@ -35,7 +35,7 @@ public:
     void SetBottomMargin(double value) { m_bottomMargin = value; }
 
     const TrpFrame& Frame() const { return m_frame; }
-    TrpFrame* FrameForEditing() { return &m_frame; }
+    TrpFrame* frameForEditing() { return &m_frame; }
     bool EndlessHeight() const { return m_endlessHeight; }
     void SetEndlessHeight(bool value) { m_endlessHeight = value; }
     bool EndlessWidth() const { return m_endlessWidth; }
@@ -60,14 +60,14 @@ public:
     TrpDataSet* DataSet() const { return m_binding.dataSet(); }
     void SetDataSet(TrpDataSet* dataSet) { m_binding.set(dataSet); }
     const QString& DataSetName() const { return m_binding.name(); }
-    void SetDataSetName(const QString& name) { m_binding.setName(Report(), name); }
+    void SetDataSetName(const QString& name) { m_binding.setName(report(), name); }
 
     const TrpPropertyList& properties() const override;
 
 private:
     void updatePixelSize();
-    QString dataSetReference() const { return m_binding.referenceText(Report()); }
-    void setDataSetReference(const QString& text) { m_binding.setReference(Report(), text); }
+    QString dataSetReference() const { return m_binding.referenceText(report()); }
+    void setDataSetReference(const QString& text) { m_binding.setReference(report(), text); }
 
     TrpPrintOrientation m_orientation = TrpPrintOrientation::poPortrait;
     double m_paperWidth = 210;

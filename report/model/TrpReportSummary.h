@@ -5,7 +5,7 @@
 // The band after the data of the last page (element TrpReportSummary).
 class TrpReportSummary : public TrpBand {
 public:
-    const char* ClassName() const override { return "TrpReportSummary"; }
+    const char* className() const override { return "TrpReportSummary"; }
 
     bool PrintAtBottom() const { return m_printAtBottom; }
     void SetPrintAtBottom(bool value) { m_printAtBottom = value; }

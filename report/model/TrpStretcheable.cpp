@@ -5,7 +5,7 @@ const TrpPropertyList& TrpStretcheable::properties() const {
     static const TrpPropertyList list(
         &TrpView::properties(),
         {
-            TrpProp::enumeration("StretchMode", TrpEnumInfo::StretchMode(), &C::StretchMode,
+            TrpProp::enumeration("StretchMode", TrpEnumInfo::stretchMode(), &C::StretchMode,
                                  &C::SetStretchMode)
                 .withDefault(0),
             TrpProp::boolean("CanShrink", &C::CanShrink, &C::SetCanShrink).withDefault(0),

@@ -11,7 +11,7 @@ public:
     void SetCanShrink(bool value) { m_canShrink = value; }
 
     // The height the content needs, in report pixels; the designed height unless a view knows better.
-    virtual double CalcHeight() { return Height(); }
+    virtual double calcHeight() { return Height(); }
 
     const TrpPropertyList& properties() const override;
 

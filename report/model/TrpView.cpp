@@ -9,9 +9,9 @@ const TrpPropertyList& TrpView::properties() const {
                 .storedWhen([](const TrpPersistent& o, const TrpPersistent*) {
                     return static_cast<const TrpView&>(o).IndexTag() > 0;
                 }),
-            TrpProp::enumeration("Align", TrpEnumInfo::Align(), &C::Align, &C::SetAlign).withDefault(0),
+            TrpProp::enumeration("Align", TrpEnumInfo::align(), &C::Align, &C::SetAlign).withDefault(0),
             TrpProp::boolean("AllowVectorExport", &C::AllowVectorExport, &C::SetAllowVectorExport),
-            TrpProp::enumeration("ShiftMode", TrpEnumInfo::ShiftMode(), &C::ShiftMode, &C::SetShiftMode)
+            TrpProp::enumeration("ShiftMode", TrpEnumInfo::shiftMode(), &C::ShiftMode, &C::SetShiftMode)
                 .withDefault(static_cast<int>(TrpShiftMode::smAlways)),
             boundsProperty("Left"),
             boundsProperty("Top"),
@@ -31,5 +31,5 @@ std::vector<TrpProperty> TrpView::dataProperties() {
 }
 
 TrpProperty TrpView::frameProperty() {
-    return TrpProp::subObject("Frame", &TrpView::FrameForEditing);
+    return TrpProp::subObject("Frame", &TrpView::frameForEditing);
 }

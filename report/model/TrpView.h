@@ -21,12 +21,12 @@ public:
     void SetVisibility(int value) { m_visibility = value; }
 
     const TrpFrame& Frame() const { return m_frame; }
-    TrpFrame* FrameForEditing() { return &m_frame; }
+    TrpFrame* frameForEditing() { return &m_frame; }
 
     TrpDataSet* DataSet() const { return m_binding.dataSet(); }
     void SetDataSet(TrpDataSet* dataSet) { m_binding.set(dataSet); }
     const QString& DataSetName() const { return m_binding.name(); }
-    void SetDataSetName(const QString& name) { m_binding.setName(Report(), name); }
+    void SetDataSetName(const QString& name) { m_binding.setName(report(), name); }
     QString DataField() const { return m_dataField; }
     void SetDataField(const QString& value) { m_dataField = value; }
 
@@ -38,8 +38,8 @@ protected:
     static TrpProperty frameProperty();
 
 private:
-    QString dataSetReference() const { return m_binding.referenceText(Report()); }
-    void setDataSetReference(const QString& text) { m_binding.setReference(Report(), text); }
+    QString dataSetReference() const { return m_binding.referenceText(report()); }
+    void setDataSetReference(const QString& text) { m_binding.setReference(report(), text); }
 
     int m_indexTag = 0;
     TrpAlign m_align = TrpAlign::baNone;

@@ -17,7 +17,7 @@ public:
 
     // Opens the printer and reads its settings and measures; false when that fails (the printer then
     // stays uninitialized and cannot print).
-    virtual bool Init() = 0;
+    virtual bool init() = 0;
     // A printer that stands in when none is installed; it prints nothing.
     virtual bool isVirtual() const { return false; }
 

@@ -219,10 +219,10 @@ void TrpPagePainter::drawDitheredPicture(const QImage& image, const QRectF& targ
 
 // The prepared pages of a report hand one page and its settings to the painter. Defined here rather than
 // beside the pages, so that the layout knows nothing of drawing.
-void TrpPreviewPages::DrawPage(int index, QPainter& painter, double scaleX, double scaleY, QPointF offset,
+void TrpPreviewPages::drawPage(int index, QPainter& painter, double scaleX, double scaleY, QPointF offset,
                                TrpDrawTarget target) const {
-    if (index < 0 || index >= Count()) {
+    if (index < 0 || index >= count()) {
         return;
     }
-    TrpPagePainter(painter, scaleX, scaleY, target).drawPage(GetPage(index), GetPageSettings(index), offset);
+    TrpPagePainter(painter, scaleX, scaleY, target).drawPage(getPage(index), getPageSettings(index), offset);
 }

@@ -88,7 +88,7 @@ private:
 // The paper of page `index` as the printer driver is handed it: a ticket's custom size in whole tenths of a
 // millimetre.
 SpoolPageSettings driverPaper(const TrpPreviewPages& pages, int index) {
-    const TrpPageSettings& s = pages.GetPageSettings(index);
+    const TrpPageSettings& s = pages.getPageSettings(index);
     return TrpCustomPrinter::paperSettings(s.PaperSize, s.Orientation == TrpPrintOrientation::poLandscape,
                                            s.PaperWidth, s.PaperHeight);
 }
@@ -96,14 +96,14 @@ SpoolPageSettings driverPaper(const TrpPreviewPages& pages, int index) {
 } // namespace
 
 QByteArray TrpPageRenderer::pdfDocument(const TrpPreviewPages& pages, const QString& title) {
-    if (pages.Count() == 0) {
+    if (pages.count() == 0) {
         throw TrpError(QStringLiteral("The report has no prepared page"));
     }
     PdfJobWriter writer(QString(), title);
     const double scale = PdfJobWriter::Resolution / 96.0;
-    for (int i = 0; i < pages.Count(); ++i) {
+    for (int i = 0; i < pages.count(); ++i) {
         writer.beginPage(driverPaper(pages, i));
-        pages.DrawPage(i, writer.painter(), scale, scale, QPointF(0, 0), TrpDrawTarget::Printer);
+        pages.drawPage(i, writer.painter(), scale, scale, QPointF(0, 0), TrpDrawTarget::Printer);
         writer.endPage();
     }
     if (!writer.close()) {
@@ -122,7 +122,7 @@ void TrpPageRenderer::writePdf(const TrpPreviewPages& pages, const QString& file
 }
 
 QImage TrpPageRenderer::renderImage(const TrpPreviewPages& pages, int index, double dpi) {
-    const QSizeF mm = pages.GetPageSize(index);
+    const QSizeF mm = pages.getPageSize(index);
     const int width = static_cast<int>(std::ceil(mm.width() / 25.4 * dpi - 1e-6));
     const int height = static_cast<int>(std::ceil(mm.height() / 25.4 * dpi - 1e-6));
     QImage image = PixelBuffer::instance().take(std::max(1, width), std::max(1, height));
@@ -136,12 +136,12 @@ QImage TrpPageRenderer::renderImage(const TrpPreviewPages& pages, int index, dou
     // ticket's image is far larger than the processor's caches, and rows cleared a moment before their glyphs
     // are blended are still in the cache then, which saves a third of a long ticket's time.
     RowClearer rows(image);
-    if (index >= 0 && index < pages.Count()) {
+    if (index >= 0 && index < pages.count()) {
         QPainter painter(&image);
         const double scale = dpi / 96.0;
         TrpPagePainter page(painter, scale, scale, TrpDrawTarget::Printer);
         page.setReachHandler([&rows](double bottom) { rows.clearTo(bottom); });
-        page.drawPage(pages.GetPage(index), pages.GetPageSettings(index), QPointF(0, 0));
+        page.drawPage(pages.getPage(index), pages.getPageSettings(index), QPointF(0, 0));
     }
     rows.clearTo(image.height());
 
@@ -153,16 +153,16 @@ namespace {
 // Page `index` drawn in dots at `dpi` as a print job draws it: the paper the driver is handed, the page's
 // corner on the paper's, no wider than `widest` dots (0: as wide as the paper).
 std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, int dpi, int widest = 0) {
-    if (index < 0 || index >= pages.PageCount()) {
+    if (index < 0 || index >= pages.pageCount()) {
         throw TrpError(QStringLiteral("The report has no prepared page %1").arg(index + 1));
     }
-    const TrpPageSettings s = pages.PageFormat(index);
+    const TrpPageSettings s = pages.pageFormat(index);
     auto canvas = std::make_unique<DotCanvas>(
         TrpCustomPrinter::paperSettings(s.PaperSize, s.Orientation == TrpPrintOrientation::poLandscape,
                                         s.PaperWidth, s.PaperHeight),
         dpi, widest);
     const double scale = dpi / 96.0;
-    pages.DrawPage(index, canvas->painter(), scale, scale, 0, 0, true);
+    pages.drawPage(index, canvas->painter(), scale, scale, 0, 0, true);
     return canvas;
 }
 
@@ -173,12 +173,12 @@ DotPage TrpPageRenderer::renderDots(const TrpPageSource& pages, int index, int d
 }
 
 QByteArray TrpPageRenderer::escPosDocument(const TrpPageSource& pages, const EscPosSettings& settings) {
-    if (pages.PageCount() == 0) {
+    if (pages.pageCount() == 0) {
         throw TrpError(QStringLiteral("The report has no prepared page"));
     }
     // Page by page as a print job encodes them: the dots go into the document as they are read back.
     EscPosEncoder encoder(settings);
-    for (int i = 0; i < pages.PageCount(); ++i) {
+    for (int i = 0; i < pages.pageCount(); ++i) {
         const std::unique_ptr<DotCanvas> canvas = drawnInDots(pages, i, settings.dpi, settings.dots);
         encoder.beginPage(canvas->width(), canvas->height());
         canvas->finishRows([&encoder](const uchar* dots) { encoder.addRow(dots); });

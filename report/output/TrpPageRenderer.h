@@ -10,7 +10,7 @@ class TrpPreviewPages;
 struct EscPosSettings;
 
 // Renders prepared pages to files without a printer: a PDF whose pages have the prepared paper sizes, or
-// an image of one page at a given resolution. Both draw through TrpPreviewPages::DrawPage as a printer
+// an image of one page at a given resolution. Both draw through TrpPreviewPages::drawPage as a printer
 // would (views visible in print).
 class TrpPageRenderer {
 public:

@@ -10,11 +10,11 @@ class TrpPageSource {
 public:
     virtual ~TrpPageSource() = default;
 
-    virtual int PageCount() const = 0;
-    virtual TrpPageSettings PageFormat(int index) const = 0;
+    virtual int pageCount() const = 0;
+    virtual TrpPageSettings pageFormat(int index) const = 0;
     // Draws page `index` (from 0) with report pixels scaled by scaleX / scaleY and the page's top left
     // corner at (offsetX, offsetY) device units. `forPrinter` picks the views that print; otherwise those
     // that show in the preview.
-    virtual void DrawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX,
+    virtual void drawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX,
                           double offsetY, bool forPrinter) const = 0;
 };

@@ -5,7 +5,7 @@
 class TrpPageSource;
 class TrpReport;
 
-// The preview window `ShowReport` opens. The report's window library binds the real window; the handler
+// The preview window `showReport` opens. The report's window library binds the real window; the handler
 // shows the pages modally, runs `prepare` shortly after the window opened (the pages appear as it adds
 // them) and returns when the window is closed.
 class TrpPreviewHook {

@@ -2,16 +2,16 @@
 
 #include "layout/TrpPreviewPages.h"
 
-int TrpPreviewPagesSource::PageCount() const {
-    return pages_.Count();
+int TrpPreviewPagesSource::pageCount() const {
+    return pages_.count();
 }
 
-TrpPageSettings TrpPreviewPagesSource::PageFormat(int index) const {
-    return pages_.GetPageSettings(index);
+TrpPageSettings TrpPreviewPagesSource::pageFormat(int index) const {
+    return pages_.getPageSettings(index);
 }
 
-void TrpPreviewPagesSource::DrawPage(int index, QPainter& painter, double scaleX, double scaleY,
+void TrpPreviewPagesSource::drawPage(int index, QPainter& painter, double scaleX, double scaleY,
                                      double offsetX, double offsetY, bool forPrinter) const {
-    pages_.DrawPage(index, painter, scaleX, scaleY, QPointF(offsetX, offsetY),
+    pages_.drawPage(index, painter, scaleX, scaleY, QPointF(offsetX, offsetY),
                     forPrinter ? TrpDrawTarget::Printer : TrpDrawTarget::Preview);
 }

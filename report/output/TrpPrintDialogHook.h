@@ -4,7 +4,7 @@
 
 class TrpPrintOptions;
 
-// The print dialog `Print` shows when the options ask for it. The report library has no windows: the
+// The print dialog `print` shows when the options ask for it. The report library has no windows: the
 // report's window library binds the real dialog, tests bind their own answer. The handler edits the
 // options as the dialog's OK does (printer name, pages, copies, ...) and returns true for OK.
 class TrpPrintDialogHook {

@@ -2,7 +2,7 @@
 
 #include "spool/PrintSpooler.h"
 
-bool TrpPrinter::Init() {
+bool TrpPrinter::init() {
     if (Initialized) {
         return true;
     }

@@ -7,5 +7,5 @@ class TrpPrinter final : public TrpCustomPrinter {
 public:
     using TrpCustomPrinter::TrpCustomPrinter;
 
-    bool Init() override;
+    bool init() override;
 };

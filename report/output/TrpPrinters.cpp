@@ -38,9 +38,9 @@ void TrpPrinters::refresh() {
     // Read into the same list object, so that whoever holds the list still holds it; the printers it held
     // go once the last job holding one lets it go.
     *list = TrpPrinters(Token{});
-    const int index = list->IndexOf(selected);
+    const int index = list->indexOf(selected);
     if (index >= 0) {
-        list->SetPrinterIndex(index);
+        list->setPrinterIndex(index);
     }
 }
 
@@ -57,32 +57,32 @@ TrpPrinters::TrpPrinters(Token) {
         hasPhysical_ = true;
         const QString defaultName = spooler.defaultPrinterName().section(QLatin1Char(','), 0, 0).trimmed();
         const auto exact = std::find(names_.begin(), names_.end(), defaultName);
-        SetPrinterIndex(exact == names_.end() ? 0 : static_cast<int>(exact - names_.begin()));
+        setPrinterIndex(exact == names_.end() ? 0 : static_cast<int>(exact - names_.begin()));
     } else {
         printers_.push_back(std::make_shared<TrpVirtualPrinter>());
         names_.append(printers_.back()->Name);
         hasPhysical_ = false;
-        SetPrinterIndex(0);
+        setPrinterIndex(0);
     }
 }
 
-void TrpPrinters::SetPrinterIndex(int index) {
+void TrpPrinters::setPrinterIndex(int index) {
     if (index < 0 || index >= static_cast<int>(printers_.size())) {
         return;
     }
     index_ = index;
-    printers_[static_cast<size_t>(index)]->Init();
+    printers_[static_cast<size_t>(index)]->init();
 }
 
 TrpCustomPrinter* TrpPrinters::Printer() const {
     return index_ < 0 ? nullptr : printers_[static_cast<size_t>(index_)].get();
 }
 
-std::shared_ptr<TrpCustomPrinter> TrpPrinters::PrinterForJob() const {
+std::shared_ptr<TrpCustomPrinter> TrpPrinters::printerForJob() const {
     return index_ < 0 ? nullptr : printers_[static_cast<size_t>(index_)];
 }
 
-int TrpPrinters::IndexOf(const QString& name) const {
+int TrpPrinters::indexOf(const QString& name) const {
     for (int i = 0; i < names_.size(); ++i) {
         if (names_.at(i).compare(name, Qt::CaseInsensitive) == 0) {
             return i;
@@ -91,9 +91,9 @@ int TrpPrinters::IndexOf(const QString& name) const {
     return -1;
 }
 
-void TrpPrinters::SelectPrinter(const QString& name) {
-    const int index = IndexOf(name);
+void TrpPrinters::selectPrinter(const QString& name) {
+    const int index = indexOf(name);
     if (index >= 0) {
-        SetPrinterIndex(index);
+        setPrinterIndex(index);
     }
 }

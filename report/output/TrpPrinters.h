@@ -12,7 +12,7 @@
 //
 // The list can be read again at any time, also while a job prints (a handler run between its pages): the
 // list object stays the same and only its entries are replaced, and the printers are shared, so that a
-// job holding its printer (PrinterForJob) keeps it for as long as it prints.
+// job holding its printer (printerForJob) keeps it for as long as it prints.
 class TrpPrinters {
 public:
     static TrpPrinters& instance();
@@ -23,22 +23,22 @@ public:
     // meanwhile goes on with the printer it holds.
     static void refresh();
 
-    const std::vector<std::shared_ptr<TrpCustomPrinter>>& Printers() const { return printers_; }
-    const QStringList& PrinterNames() const { return names_; }
-    bool HasPhysicalPrinters() const { return hasPhysical_; }
+    const std::vector<std::shared_ptr<TrpCustomPrinter>>& printers() const { return printers_; }
+    const QStringList& printerNames() const { return names_; }
+    bool hasPhysicalPrinters() const { return hasPhysical_; }
 
-    int PrinterIndex() const { return index_; }
+    int printerIndex() const { return index_; }
     // Selects the printer at `index` and initializes it if it was not (a failure leaves it uninitialized).
-    void SetPrinterIndex(int index);
+    void setPrinterIndex(int index);
     TrpCustomPrinter* Printer() const;
     // The selected printer, kept alive for as long as the caller holds it, whatever refreshes the list
     // meanwhile; none without a selection.
-    std::shared_ptr<TrpCustomPrinter> PrinterForJob() const;
+    std::shared_ptr<TrpCustomPrinter> printerForJob() const;
 
     // The index of the printer with that name, compared case-insensitively; -1 when none has it.
-    int IndexOf(const QString& name) const;
+    int indexOf(const QString& name) const;
     // Selects the printer of that name; an unknown name (or an empty one) changes nothing.
-    void SelectPrinter(const QString& name);
+    void selectPrinter(const QString& name);
 
     struct Token {
         explicit Token() = default;

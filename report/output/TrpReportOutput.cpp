@@ -6,21 +6,21 @@
 #include "layout/TrpPreviewPages.h"
 #include "model/TrpReport.h"
 
-bool TrpReport::Print(const TrpDocumentPrinted& printed, const std::function<void()>& betweenPages) {
-    const TrpPreviewPagesSource pages(PreviewPages());
+bool TrpReport::print(const TrpDocumentPrinted& printed, const std::function<void()>& betweenPages) {
+    const TrpPreviewPagesSource pages(previewPages());
     const auto hook = [&betweenPages] {
         if (betweenPages) {
             betweenPages();
         }
         return false;
     };
-    return TrpReportPrinter::Print(*this, pages, 1, hook, printed);
+    return TrpReportPrinter::print(*this, pages, 1, hook, printed);
 }
 
-void TrpReport::ShowReport(bool clearLastReport) {
+void TrpReport::showReport(bool clearLastReport) {
     if (clearLastReport) {
-        PreviewPages().Clear();
+        previewPages().clear();
     }
-    const TrpPreviewPagesSource pages(PreviewPages());
-    TrpPreviewHook::show(*this, pages, [this] { PrepareReport(false); });
+    const TrpPreviewPagesSource pages(previewPages());
+    TrpPreviewHook::show(*this, pages, [this] { prepareReport(false); });
 }

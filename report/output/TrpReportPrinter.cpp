@@ -57,11 +57,11 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
                    const TrpDocumentPrinted& printed) {
     const TrpPrintOptions& options = report.PrintOptions();
     const TrpPageNumbers numbers(options.PageNumbers);
-    const int count = pages.PageCount();
+    const int count = pages.pageCount();
     const int copies = std::max(1, options.Copies);
     const int passes = options.Collate ? copies : 1;
     const int driverCopies = options.Collate ? 1 : copies;
-    const QString title = TrpReportPrinter::JobTitle(report);
+    const QString title = TrpReportPrinter::jobTitle(report);
 
     std::unique_ptr<SpoolJob> job;
     std::optional<PaperKey> previous;
@@ -82,7 +82,7 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
                     }
                     return;
                 }
-                const TrpPageSettings format = pages.PageFormat(index);
+                const TrpPageSettings format = pages.pageFormat(index);
                 const PaperKey key = keyOf(format, duplex);
                 if (!previous || !(*previous == key)) {
                     printer.applyPageSettings(printer.pageSettings(
@@ -98,7 +98,7 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
                 // The page's origin on the paper's top left corner, whatever the device cannot reach.
                 const double dpi = job->resolution();
                 const double scale = dpi / 96.0;
-                pages.DrawPage(index, job->painter(), scale, scale, -printer.LeftOffset * dpi / 25.4,
+                pages.drawPage(index, job->painter(), scale, scale, -printer.LeftOffset * dpi / 25.4,
                                -printer.TopOffset * dpi / 25.4, true);
                 job->endPage();
             }
@@ -125,23 +125,23 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
 
 } // namespace
 
-QString TrpReportPrinter::JobTitle(const TrpReport& report) {
+QString TrpReportPrinter::jobTitle(const TrpReport& report) {
     if (!report.PrintOptions().JobTitle.isEmpty()) {
         return report.PrintOptions().JobTitle;
     }
     if (!report.ReportOptions().Name.isEmpty()) {
         return report.ReportOptions().Name;
     }
-    if (!report.FileName().isEmpty()) {
-        return report.FileName();
+    if (!report.fileName().isEmpty()) {
+        return report.fileName();
     }
     return QString::fromLatin1(DefaultTitle);
 }
 
-bool TrpReportPrinter::Print(TrpReport& report, const TrpPageSource& pages, int currentPage,
+bool TrpReportPrinter::print(TrpReport& report, const TrpPageSource& pages, int currentPage,
                              const std::function<bool()>& betweenPages, const TrpDocumentPrinted& printed) {
     TrpPrinters& printers = TrpPrinters::instance();
-    if (!printers.HasPhysicalPrinters()) {
+    if (!printers.hasPhysicalPrinters()) {
         TrpErrorBox::show(QString::fromLatin1(NoPrinters));
         return false;
     }
@@ -150,16 +150,16 @@ bool TrpReportPrinter::Print(TrpReport& report, const TrpPageSource& pages, int 
     const auto restore = qScopeGuard([&options, &kept] { options = kept; });
     TrpDuplexMode duplex = options.Duplex;
 
-    printers.SelectPrinter(options.Printer);
+    printers.selectPrinter(options.Printer);
     if (options.ShowDialog) {
-        if (!TrpPrintDialogHook::show(options, currentPage, pages.PageCount())) {
+        if (!TrpPrintDialogHook::show(options, currentPage, pages.pageCount())) {
             return false;
         }
-        printers.SelectPrinter(options.Printer);
+        printers.selectPrinter(options.Printer);
         duplex = options.Duplex;
     }
     // The job holds its printer: handlers run between pages may read the printer list again meanwhile.
-    const std::shared_ptr<TrpCustomPrinter> printer = printers.PrinterForJob();
+    const std::shared_ptr<TrpCustomPrinter> printer = printers.printerForJob();
     if (printer == nullptr || !printer->Initialized) {
         // Nothing can print: saying so to the caller keeps the ticket from counting as printed.
         throw SpoolError(

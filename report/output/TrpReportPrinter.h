@@ -27,11 +27,11 @@ public:
 
     // The job's title: the print options' job title, else the report's name, else its template file, else
     // DefaultTitle.
-    static QString JobTitle(const TrpReport& report);
+    static QString jobTitle(const TrpReport& report);
 
     // `currentPage` (from 1) is the preview's current page, for the dialog's "Current page".
     // `betweenPages` runs before every page: the caller's place to let its own event loop run (the engine
     // knows none); true drops the job. `printed` hears of the document once the printer has taken it.
-    static bool Print(TrpReport& report, const TrpPageSource& pages, int currentPage = 1,
+    static bool print(TrpReport& report, const TrpPageSource& pages, int currentPage = 1,
                       const std::function<bool()>& betweenPages = {}, const TrpDocumentPrinted& printed = {});
 };

@@ -127,9 +127,9 @@ TrpPreparedView readView(QDataStream& in) {
 } // namespace
 
 TrpStoredPages::TrpStoredPages(const TrpPreviewPages& pages) {
-    pages_.reserve(static_cast<size_t>(pages.Count()));
-    for (int i = 0; i < pages.Count(); ++i) {
-        pages_.push_back(Page{pages.GetPageSettings(i), pages.GetPage(i)});
+    pages_.reserve(static_cast<size_t>(pages.count()));
+    for (int i = 0; i < pages.count(); ++i) {
+        pages_.push_back(Page{pages.getPageSettings(i), pages.getPage(i)});
         pages_.back().page.sourceIndex = 0;
     }
 }
@@ -185,13 +185,13 @@ TrpStoredPages TrpStoredPages::fromBytes(const QByteArray& bytes) {
     return stored;
 }
 
-TrpPageSettings TrpStoredPages::PageFormat(int index) const {
+TrpPageSettings TrpStoredPages::pageFormat(int index) const {
     return pages_.at(static_cast<size_t>(index)).settings;
 }
 
-void TrpStoredPages::DrawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX,
+void TrpStoredPages::drawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX,
                               double offsetY, bool forPrinter) const {
-    if (index < 0 || index >= PageCount()) {
+    if (index < 0 || index >= pageCount()) {
         return;
     }
     const Page& p = pages_[static_cast<size_t>(index)];

@@ -21,9 +21,9 @@ public:
     // Raises TrpError("The stored pages are damaged") for bytes that are not stored pages.
     static TrpStoredPages fromBytes(const QByteArray& bytes);
 
-    int PageCount() const override { return static_cast<int>(pages_.size()); }
-    TrpPageSettings PageFormat(int index) const override;
-    void DrawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX, double offsetY,
+    int pageCount() const override { return static_cast<int>(pages_.size()); }
+    TrpPageSettings pageFormat(int index) const override;
+    void drawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX, double offsetY,
                   bool forPrinter) const override;
 
 private:

@@ -2,7 +2,7 @@
 
 #include "core/TrpPaperSizes.h"
 
-bool TrpVirtualPrinter::Init() {
+bool TrpVirtualPrinter::init() {
     if (Initialized) {
         return true;
     }

@@ -8,6 +8,6 @@ class TrpVirtualPrinter final : public TrpCustomPrinter {
 public:
     TrpVirtualPrinter() : TrpCustomPrinter(QStringLiteral("Virtual")) {}
 
-    bool Init() override;
+    bool init() override;
     bool isVirtual() const override { return true; }
 };

@@ -102,12 +102,12 @@ TrpPreviewForm::TrpPreviewForm(TrpReport& report, const TrpPageSource& pages, QW
 
     connect(print_, &QToolButton::clicked, this, &TrpPreviewForm::print);
     connect(zoom_, &QComboBox::activated, this, &TrpPreviewForm::zoomChosen);
-    connect(first_, &QToolButton::clicked, this, [this] { SetCurrentPage(1); });
-    connect(prior_, &QToolButton::clicked, this, [this] { SetCurrentPage(CurrentPage() - 1); });
-    connect(next_, &QToolButton::clicked, this, [this] { SetCurrentPage(CurrentPage() + 1); });
-    connect(last_, &QToolButton::clicked, this, [this] { SetCurrentPage(pages_.PageCount()); });
+    connect(first_, &QToolButton::clicked, this, [this] { setCurrentPage(1); });
+    connect(prior_, &QToolButton::clicked, this, [this] { setCurrentPage(currentPage() - 1); });
+    connect(next_, &QToolButton::clicked, this, [this] { setCurrentPage(currentPage() + 1); });
+    connect(last_, &QToolButton::clicked, this, [this] { setCurrentPage(pages_.pageCount()); });
     connect(pageEdit_, &QLineEdit::returnPressed, this,
-            [this] { SetCurrentPage(pageEdit_->text().toInt()); });
+            [this] { setCurrentPage(pageEdit_->text().toInt()); });
     connect(close_, &QToolButton::clicked, this, &TrpPreviewForm::close);
 
     switch (report.PreviewOptions().ZoomMode) {
@@ -134,7 +134,7 @@ TrpPreviewForm::TrpPreviewForm(TrpReport& report, const TrpPageSource& pages, QW
     updateControls();
 }
 
-void TrpPreviewForm::ShowModal(TrpReport& report, const TrpPageSource& pages,
+void TrpPreviewForm::showModal(TrpReport& report, const TrpPageSource& pages,
                                const std::function<void()>& prepare) {
     TrpPreviewForm form(report, pages, QApplication::activeWindow());
     if (report.PreviewOptions().Maximized) {
@@ -158,16 +158,16 @@ void TrpPreviewForm::prepareLater(std::function<void()> prepare) {
             TrpErrorBox::show(QString::fromUtf8(e.what()));
         }
         preparing_ = false;
-        SetCurrentPage(1);
+        setCurrentPage(1);
     });
 }
 
-int TrpPreviewForm::CurrentPage() const {
-    return pages_.PageCount() == 0 ? 0 : view_->page() + 1;
+int TrpPreviewForm::currentPage() const {
+    return pages_.pageCount() == 0 ? 0 : view_->page() + 1;
 }
 
-void TrpPreviewForm::SetCurrentPage(int page) {
-    const int count = pages_.PageCount();
+void TrpPreviewForm::setCurrentPage(int page) {
+    const int count = pages_.pageCount();
     view_->setPage(std::clamp(page, 1, std::max(1, count)) - 1);
     refresh();
 }
@@ -203,15 +203,15 @@ void TrpPreviewForm::zoomChosen(int index) {
 
 void TrpPreviewForm::print() {
     try {
-        TrpReportPrinter::Print(report_, pages_, std::max(1, CurrentPage()));
+        TrpReportPrinter::print(report_, pages_, std::max(1, currentPage()));
     } catch (const std::exception& e) {
         TrpErrorBox::show(QString::fromUtf8(e.what()));
     }
 }
 
 void TrpPreviewForm::updateControls() {
-    const int count = pages_.PageCount();
-    const int current = CurrentPage();
+    const int count = pages_.pageCount();
+    const int current = currentPage();
     print_->setEnabled(!preparing_ && count > 0);
     first_->setEnabled(current > 1);
     prior_->setEnabled(current > 1);

@@ -29,14 +29,14 @@ public:
 
     // Opens the window modally (maximized when the options say so), runs `prepare` 50 ms after it opened
     // and returns when the user closes it.
-    static void ShowModal(TrpReport& report, const TrpPageSource& pages,
+    static void showModal(TrpReport& report, const TrpPageSource& pages,
                           const std::function<void()>& prepare);
 
     // Runs `prepare` on a 50 ms timer; the pages appear when it ends.
     void prepareLater(std::function<void()> prepare);
 
-    int CurrentPage() const; // from 1; 0 without pages
-    void SetCurrentPage(int page);
+    int currentPage() const; // from 1; 0 without pages
+    void setCurrentPage(int page);
     double Zoom() const;
     // Shows the pages again after they changed.
     void refresh();

@@ -25,10 +25,10 @@ void TrpPreviewPageView::setZoom(double zoom) {
 }
 
 QSizeF TrpPreviewPageView::paperSize() const {
-    if (page_ < 0 || page_ >= pages_.PageCount()) {
+    if (page_ < 0 || page_ >= pages_.pageCount()) {
         return {};
     }
-    const TrpPageSettings format = pages_.PageFormat(page_);
+    const TrpPageSettings format = pages_.pageFormat(page_);
     return {format.PaperWidth * TrpPixelsPerMm, format.PaperHeight * TrpPixelsPerMm};
 }
 
@@ -52,5 +52,5 @@ void TrpPreviewPageView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setClipRect(sheet);
-    pages_.DrawPage(page_, painter, zoom_, zoom_, sheet.left(), sheet.top(), false);
+    pages_.drawPage(page_, painter, zoom_, zoom_, sheet.left(), sheet.top(), false);
 }

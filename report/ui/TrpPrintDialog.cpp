@@ -50,7 +50,7 @@ TrpPrintDialog::FileNameAsker TrpPrintDialog::setFileNameAsker(FileNameAsker ask
 
 TrpPrintDialog::TrpPrintDialog(TrpPrintOptions& options, int currentPage, QWidget* parent)
     : QDialog(parent), options_(options), currentPage_(currentPage),
-      printerBefore_(TrpPrinters::instance().PrinterIndex()) {
+      printerBefore_(TrpPrinters::instance().printerIndex()) {
     setObjectName(QStringLiteral("TrpPrintDialog"));
     setWindowTitle(QStringLiteral("Print"));
     setModal(true);
@@ -72,8 +72,8 @@ QGroupBox* TrpPrintDialog::makePrinterGroup() {
     TrpPrinters& printers = TrpPrinters::instance();
     QGroupBox* printerGroup = group("Printer", "grp_Printer");
     printer_ = named(new QComboBox, "cb_Printer");
-    printer_->addItems(printers.PrinterNames());
-    printer_->setCurrentIndex(printers.PrinterIndex());
+    printer_->addItems(printers.printerNames());
+    printer_->setCurrentIndex(printers.printerIndex());
     where_ = named(new QLabel, "lbl_Where");
     auto* properties = named(new QPushButton(QStringLiteral("Properties...")), "btn_Properties");
     printToFile_ = named(new QCheckBox(QStringLiteral("Print to file")), "chk_PrintToFile");
@@ -190,7 +190,7 @@ void TrpPrintDialog::arrange(QGroupBox* printerGroup, QGroupBox* pagesGroup, QGr
 
 void TrpPrintDialog::printerChosen(int index) {
     TrpPrinters& printers = TrpPrinters::instance();
-    printers.SetPrinterIndex(index);
+    printers.setPrinterIndex(index);
     const TrpCustomPrinter* printer = printers.Printer();
     where_->setText(printer != nullptr ? printer->Location : QString());
 }
@@ -244,6 +244,6 @@ void TrpPrintDialog::accept() {
 }
 
 void TrpPrintDialog::reject() {
-    TrpPrinters::instance().SetPrinterIndex(printerBefore_);
+    TrpPrinters::instance().setPrinterIndex(printerBefore_);
     QDialog::reject();
 }

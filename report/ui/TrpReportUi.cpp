@@ -12,5 +12,5 @@ void TrpReportUi::install() {
         TrpPrintDialog dialog(options, currentPage, QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted;
     });
-    TrpPreviewHook::setHandler(&TrpPreviewForm::ShowModal);
+    TrpPreviewHook::setHandler(&TrpPreviewForm::showModal);
 }

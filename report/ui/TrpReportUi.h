@@ -1,7 +1,7 @@
 #pragma once
 
-// Binds the report's windows: the print dialog that `Print` shows when its options ask for it, and the
-// preview window `ShowReport` opens. The program calls this once at start-up.
+// Binds the report's windows: the print dialog that `print` shows when its options ask for it, and the
+// preview window `showReport` opens. The program calls this once at start-up.
 namespace TrpReportUi {
 void install();
 }

@@ -41,7 +41,7 @@ void expectIdentity(const ProductLabels& labels) {
     EXPECT_EQ(labels.lastUpdated->y(), 115);
 }
 
-// Runs `inside` on the About window once its modal loop runs, then presses its Close button.
+// Runs `inside` on the About window once its modal loop runs, then presses its close button.
 int openAboutAndClose(const std::function<void()>& open, const std::function<void(TAboutForm&)>& inside) {
     int seen = 0;
     QTimer::singleShot(0, [&] {

@@ -156,7 +156,7 @@ protected:
                                    "FROM PrintersInPackaging ORDER BY Rec_ID"));
     }
 
-    // Answers the next choose-station dialog: what it listed and selected, then Confirm or Close.
+    // Answers the next choose-station dialog: what it listed and selected, then Confirm or close.
     struct Choice {
         QStringList listed;
         int selectedOnOpening = -2;

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-// Print Test of the stations window through the private test scheduler: the preview of the test receipt,
+// print Test of the stations window through the private test scheduler: the preview of the test receipt,
 // then its print dialog, and the job on a capture queue.
 namespace {
 
@@ -51,10 +51,10 @@ TEST_F(StationsTestPrint, ThePreviewShowsTheTestReceiptWhichPrintsOnThePrinterCh
     whenModal<QDialog>(
         [&](QDialog* window) {
             return window->objectName() == QStringLiteral("TrpPreviewForm") &&
-                   form.rep_Test->PreviewPages().Count() > 0;
+                   form.rep_Test->previewPages().count() > 0;
         },
         [&](QDialog* preview) {
-            EXPECT_EQ(form.rep_Test->PreviewPages().Count(), 1);
+            EXPECT_EQ(form.rep_Test->previewPages().count(), 1);
             EXPECT_TRUE(form.rep_Test->PrintOptions().Printer.isEmpty());
             EXPECT_TRUE(form.rep_Test->PrintOptions().ShowDialog);
             whenModal<TrpPrintDialog>([&](TrpPrintDialog* dialog) {
@@ -68,8 +68,8 @@ TEST_F(StationsTestPrint, ThePreviewShowsTheTestReceiptWhichPrintsOnThePrinterCh
         });
     form.testPrintButton->click();
     ASSERT_TRUE(printed);
-    EXPECT_TRUE(form.rep_Test->FileName().endsWith(QStringLiteral("/Reports/en/rep_TestReceipt_80.xml")))
-        << form.rep_Test->FileName().toStdString();
+    EXPECT_TRUE(form.rep_Test->fileName().endsWith(QStringLiteral("/Reports/en/rep_TestReceipt_80.xml")))
+        << form.rep_Test->fileName().toStdString();
     ASSERT_TRUE(waitForJobs("Grill", before + 1));
     const QString text =
         runTool(QStringLiteral("pdftotext"), {newestJob(QStringLiteral("Grill")), QStringLiteral("-")});

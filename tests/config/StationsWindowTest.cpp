@@ -280,7 +280,7 @@ TEST_F(StationsWindow, CloseEndsTheWindowWithCloseAndClosesTheQuery) {
         window->closeButton->click();
         closed = true;
     });
-    EXPECT_EQ(form.exec(), ModalResult::Close);
+    EXPECT_EQ(form.exec(), ModalResult::close);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(form.PrintersQ->isActive());
     EXPECT_EQ(form.stationsGrid->model()->rowCount(), 0);

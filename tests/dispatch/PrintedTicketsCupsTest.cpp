@@ -122,7 +122,7 @@ TEST_F(PrintedTicketsThroughCups, ReprintFromTheWindow) {
     QString previewCaption;
     TrpPreviewHook::setHandler(
         [&](TrpReport& report, const TrpPageSource& pages, const std::function<void()>&) {
-            previewPages = pages.PageCount();
+            previewPages = pages.pageCount();
             previewCaption = report.ReportOptions().Name;
         });
     form.findChild<QPushButton*>(QStringLiteral("btn_Preview"))->click();

@@ -73,7 +73,7 @@ TEST_F(PrintedTicketsThroughCycles, EveryTicketIsArchivedAsItsPrinterTookIt) {
     for (int i = 0; i < day.size(); ++i) {
         EXPECT_FALSE(bytesOf(day[i].documentFile).isEmpty());
         EXPECT_EQ(bytesOf(day[i].documentFile), bytesOf(jobs[i])) << day[i].documentFile.toStdString();
-        EXPECT_EQ(bed.printedTickets().archive().pages(day[i]).PageCount(), 1);
+        EXPECT_EQ(bed.printedTickets().archive().pages(day[i]).pageCount(), 1);
     }
     EXPECT_TRUE(QFileInfo(day[1].documentFile).fileName().endsWith(" Order " + o + " Grill.pdf"))
         << day[1].documentFile.toStdString();

@@ -28,7 +28,7 @@ TEST(QueryRowSource, AdapterReadsTheQueryByFieldNameAndFollowsItsReopening) {
     DbQuery query(StatementId::KitchenOrdersQ, &connection);
     QueryRowSource source(query);
     TrpDBDataset adapter;
-    adapter.SetUserName(QStringLiteral("repDS_KitchenOrders"));
+    adapter.setUserName(QStringLiteral("repDS_KitchenOrders"));
     adapter.SetDataSet(&source);
 
     auto bind = [&](qlonglong master) {
@@ -47,28 +47,28 @@ TEST(QueryRowSource, AdapterReadsTheQueryByFieldNameAndFollowsItsReopening) {
     EXPECT_EQ(source.fieldKind(source.fieldIndex(QStringLiteral("Displayed_Name_PL"))),
               TrpFieldKind::WideMemo);
     EXPECT_EQ(source.fieldKind(source.fieldIndex(QStringLiteral("Remarks"))), TrpFieldKind::WideMemo);
-    adapter.Initialize();
-    adapter.First();
-    EXPECT_EQ(adapter.GetValue(QStringLiteral("Displayed_Name_PL")).toString(), QStringLiteral("Burger"));
-    EXPECT_EQ(adapter.GetDisplayText(QStringLiteral("Remarks")), QStringLiteral("No onion"));
-    EXPECT_EQ(adapter.GetDisplayText(QStringLiteral("QTY")), QStringLiteral("2"));
-    adapter.Next();
-    EXPECT_FALSE(adapter.Eof());
+    adapter.initialize();
+    adapter.first();
+    EXPECT_EQ(adapter.getValue(QStringLiteral("Displayed_Name_PL")).toString(), QStringLiteral("Burger"));
+    EXPECT_EQ(adapter.getDisplayText(QStringLiteral("Remarks")), QStringLiteral("No onion"));
+    EXPECT_EQ(adapter.getDisplayText(QStringLiteral("QTY")), QStringLiteral("2"));
+    adapter.next();
+    EXPECT_FALSE(adapter.eof());
     // A NULL long text reads as empty text; the line's only quantity is NULL, so the sum is 0.
-    EXPECT_EQ(adapter.GetValue(QStringLiteral("Displayed_Name_SL")), QVariant(QString()));
-    EXPECT_TRUE(adapter.IsBlobField(QStringLiteral("Displayed_Name_SL")));
-    EXPECT_EQ(adapter.GetDisplayText(QStringLiteral("QTY")), QStringLiteral("0"));
-    adapter.Next();
-    EXPECT_TRUE(adapter.Eof());
-    adapter.Finalize();
+    EXPECT_EQ(adapter.getValue(QStringLiteral("Displayed_Name_SL")), QVariant(QString()));
+    EXPECT_TRUE(adapter.isBlobField(QStringLiteral("Displayed_Name_SL")));
+    EXPECT_EQ(adapter.getDisplayText(QStringLiteral("QTY")), QStringLiteral("0"));
+    adapter.next();
+    EXPECT_TRUE(adapter.eof());
+    adapter.finalize();
 
     // The program closes, re-binds and reopens the query for every ticket; the adapter reads the new rows.
     bind(8);
     EXPECT_EQ(source.rowCount(), 0);
-    adapter.Initialize();
-    adapter.First();
-    EXPECT_TRUE(adapter.Eof());
-    adapter.Finalize();
+    adapter.initialize();
+    adapter.first();
+    EXPECT_TRUE(adapter.eof());
+    adapter.finalize();
 }
 
 } // namespace

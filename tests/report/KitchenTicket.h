@@ -15,10 +15,10 @@ public:
     explicit KitchenTicket(int items = 3) {
         window.setObjectName(QStringLiteral("MainForm"));
         master.SetName(QStringLiteral("repDS_OrdersMaster"));
-        master.SetUserName(QStringLiteral("repDS_OrdersMaster"));
+        master.setUserName(QStringLiteral("repDS_OrdersMaster"));
         master.SetDataSet(&masterRows);
         kitchen.SetName(QStringLiteral("repDS_KitchenOrders"));
-        kitchen.SetUserName(QStringLiteral("repDS_KitchenOrders"));
+        kitchen.setUserName(QStringLiteral("repDS_KitchenOrders"));
         kitchen.SetDataSet(&kitchenRows);
         masterRows.setFields({{QStringLiteral("Order_Seq")},
                               {QStringLiteral("Order_Kind_Desc")},
@@ -40,14 +40,14 @@ public:
         }
         masterRows.open();
         kitchenRows.open();
-        report.SetOwner(&window);
+        report.setOwner(&window);
     }
 
     // Loads the shipped template and prepares it; false when either fails.
     bool prepare() {
         report.EngineOptions().NewSilentMode = TrpSilentMode::simReThrow;
-        return report.LoadFromFile(templatePath(QStringLiteral("rep_KitchenOrder.xml"))) &&
-               report.PrepareReport(true);
+        return report.loadFromFile(templatePath(QStringLiteral("rep_KitchenOrder.xml"))) &&
+               report.prepareReport(true);
     }
 
     static QString templatePath(const QString& name) {

@@ -24,7 +24,7 @@ QByteArray pageWithBand(const QByteArray& views) {
 std::unique_ptr<TrpReport> load(const QByteArray& data) {
     auto report = std::make_unique<TrpReport>();
     report->EngineOptions().NewSilentMode = TrpSilentMode::simSilent;
-    report->LoadFromMemory(data);
+    report->loadFromMemory(data);
     return report;
 }
 
@@ -73,8 +73,8 @@ void compareProperties(const TrpPersistent& a, const TrpPersistent& b, const QSt
 
 void compareTree(const TrpComponent& a, const TrpComponent& b, const QString& path, QStringList& out) {
     const QString here = path + QLatin1Char('/') + a.Name();
-    if (QLatin1String(a.ClassName()) != QLatin1String(b.ClassName())) {
-        out.append(here + QStringLiteral(": class ") + QLatin1String(b.ClassName()));
+    if (QLatin1String(a.className()) != QLatin1String(b.className())) {
+        out.append(here + QStringLiteral(": class ") + QLatin1String(b.className()));
         return;
     }
     compareProperties(a, b, here, out);
@@ -104,13 +104,13 @@ void compareTree(const TrpComponent& a, const TrpComponent& b, const QString& pa
             }
         }
     }
-    if (a.Objects().size() != b.Objects().size()) {
+    if (a.objects().size() != b.objects().size()) {
         out.append(here +
-                   QStringLiteral(": child count %1 != %2").arg(a.Objects().size()).arg(b.Objects().size()));
+                   QStringLiteral(": child count %1 != %2").arg(a.objects().size()).arg(b.objects().size()));
         return;
     }
-    for (size_t i = 0; i < a.Objects().size(); ++i) {
-        compareTree(*a.Objects()[i], *b.Objects()[i], here, out);
+    for (size_t i = 0; i < a.objects().size(); ++i) {
+        compareTree(*a.objects()[i], *b.objects()[i], here, out);
     }
 }
 

@@ -37,11 +37,11 @@ public:
     std::vector<Page> pages;
     mutable std::vector<Drawn> drawn;
 
-    int PageCount() const override { return static_cast<int>(pages.size()); }
-    TrpPageSettings PageFormat(int index) const override {
+    int pageCount() const override { return static_cast<int>(pages.size()); }
+    TrpPageSettings pageFormat(int index) const override {
         return pages.at(static_cast<size_t>(index)).format;
     }
-    void DrawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX, double offsetY,
+    void drawPage(int index, QPainter& painter, double scaleX, double scaleY, double offsetX, double offsetY,
                   bool forPrinter) const override {
         drawn.push_back({index, scaleX, offsetX, offsetY, forPrinter});
         const Page& page = pages.at(static_cast<size_t>(index));

@@ -41,9 +41,9 @@ QString templatePath(const QString& fileName) {
 std::unique_ptr<TrpReport> load(const QString& fileName, Adapters& adapters) {
     const ReportTest::CapturedErrorBox box;
     auto report = std::make_unique<TrpReport>();
-    report->SetOwner(&adapters.window());
-    EXPECT_TRUE(report->LoadFromFile(templatePath(fileName))) << fileName.toStdString();
-    EXPECT_EQ(report->Errors(), QStringList());
+    report->setOwner(&adapters.window());
+    EXPECT_TRUE(report->loadFromFile(templatePath(fileName))) << fileName.toStdString();
+    EXPECT_EQ(report->errors(), QStringList());
     EXPECT_EQ(box.texts(), QStringList());
     return report;
 }
@@ -68,7 +68,7 @@ void expectReportSettings(const TrpReport& report, const QStringList& dataSets) 
 
 const TrpReportPage* expectPages(const TrpReport& report, int paperSize, double leftMargin, double topMargin,
                                  int pageFontHeight) {
-    const auto& pages = report.Objects();
+    const auto& pages = report.objects();
     EXPECT_EQ(pages.size(), 2u);
     if (pages.size() != 2) {
         return nullptr;
@@ -110,16 +110,16 @@ void expectBands(const TrpReportPage& page, const std::vector<Band>& bands) {
         expectedNames << QString::fromLatin1(b.name);
     }
     QStringList names;
-    for (const auto& child : page.Objects()) {
+    for (const auto& child : page.objects()) {
         names << child->Name();
     }
     ASSERT_EQ(names, expectedNames);
     for (size_t i = 0; i < bands.size(); ++i) {
         const Band& e = bands[i];
         SCOPED_TRACE(e.name);
-        const auto* band = dynamic_cast<const TrpBand*>(page.Objects()[i].get());
+        const auto* band = dynamic_cast<const TrpBand*>(page.objects()[i].get());
         ASSERT_NE(band, nullptr);
-        EXPECT_STREQ(band->ClassName(), e.className);
+        EXPECT_STREQ(band->className(), e.className);
         EXPECT_DOUBLE_EQ(band->Left(), 0);
         EXPECT_DOUBLE_EQ(band->Top(), e.top);
         EXPECT_DOUBLE_EQ(band->Height(), e.height);
@@ -146,7 +146,7 @@ namespace {
 
 void expectView(const TrpComponent& object, const View& e) {
     SCOPED_TRACE(e.name.constData());
-    EXPECT_STREQ(object.ClassName(), e.className);
+    EXPECT_STREQ(object.className(), e.className);
     EXPECT_DOUBLE_EQ(object.Left(), e.left);
     EXPECT_DOUBLE_EQ(object.Top(), e.top);
     EXPECT_DOUBLE_EQ(object.Width(), e.width);
@@ -180,7 +180,7 @@ void expectView(const TrpComponent& object, const View& e) {
 void expectViews(const TrpReport& report, const std::vector<Band>& bands, const std::vector<View>& views) {
     for (const Band& b : bands) {
         SCOPED_TRACE(b.name);
-        const TrpComponent* band = report.FindObject(QString::fromLatin1(b.name));
+        const TrpComponent* band = report.findObject(QString::fromLatin1(b.name));
         ASSERT_NE(band, nullptr);
         std::vector<const View*> expected;
         QStringList expectedNames;
@@ -191,12 +191,12 @@ void expectViews(const TrpReport& report, const std::vector<Band>& bands, const 
             }
         }
         QStringList names;
-        for (const auto& child : band->Objects()) {
+        for (const auto& child : band->objects()) {
             names << child->Name();
         }
         ASSERT_EQ(names, expectedNames);
         for (size_t i = 0; i < expected.size(); ++i) {
-            expectView(*band->Objects()[i], *expected[i]);
+            expectView(*band->objects()[i], *expected[i]);
         }
     }
 }

@@ -34,7 +34,7 @@ TEST(TemplateFiles, ReadAndWrittenAgainGiveTheSameBytes) {
         SCOPED_TRACE(name);
         Adapters adapters;
         const auto report = load(name, adapters);
-        EXPECT_EQ(report->SaveToMemory(), fileBytes(templatePath(name)));
+        EXPECT_EQ(report->saveToMemory(), fileBytes(templatePath(name)));
     }
 }
 

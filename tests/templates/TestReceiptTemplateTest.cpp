@@ -323,7 +323,7 @@ TEST(TestReceiptTemplate, ItemRowsFollowTheSixMillimetreRuleWrittenWithFiveDecim
 TEST(TestReceiptTemplate, CountingPatternHasThirtyFiveCharacters) {
     Adapters adapters;
     const auto report = load(File, adapters);
-    const auto* pattern = dynamic_cast<const TrpMemoView*>(report->FindObject("mem_Reprinted"));
+    const auto* pattern = dynamic_cast<const TrpMemoView*>(report->findObject("mem_Reprinted"));
     ASSERT_NE(pattern, nullptr);
     ASSERT_EQ(pattern->Memo().size(), 1);
     const QString line = pattern->Memo().first();
@@ -334,7 +334,7 @@ TEST(TestReceiptTemplate, CountingPatternHasThirtyFiveCharacters) {
 TEST(TestReceiptTemplate, LogoIsTheTransparentPlaceholderPngStoredAsAPictureRecord) {
     Adapters adapters;
     const auto report = load(File, adapters);
-    const auto* logo = dynamic_cast<const TrpPictureView*>(report->FindObject("img_Logo"));
+    const auto* logo = dynamic_cast<const TrpPictureView*>(report->findObject("img_Logo"));
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(logo->HightQuality());
     EXPECT_FALSE(logo->Transparent());

@@ -46,11 +46,11 @@ private:
 // Prepares a template; expects one page and no error lines.
 const TrpPreviewPage& prepare(TrpReport& report) {
     const ReportTest::CapturedErrorBox box;
-    EXPECT_TRUE(report.PrepareReport());
-    EXPECT_EQ(report.Errors(), QStringList());
+    EXPECT_TRUE(report.prepareReport());
+    EXPECT_EQ(report.errors(), QStringList());
     EXPECT_EQ(box.texts(), QStringList());
-    EXPECT_EQ(report.PreviewPages().Count(), 1);
-    return report.PreviewPages().GetPage(0);
+    EXPECT_EQ(report.previewPages().count(), 1);
+    return report.previewPages().getPage(0);
 }
 
 QStringList bandNames(const TrpPreviewPage& page) {
@@ -134,13 +134,13 @@ TEST(PackagingTicketLayout, SeparatingLineIsDrawnWiderThanItsBand) {
 
     // 5 + 70 mm overhang the 72 mm paper: the image is wider than the paper so that the whole line shows.
     const double scale = 2;
-    const QSizeF paper = report->PreviewPages().GetPageSize(0);
+    const QSizeF paper = report->previewPages().getPageSize(0);
     QImage image(qCeil(80 * TrpPixelsPerMm * scale), qCeil(paper.height() * TrpPixelsPerMm * scale),
                  QImage::Format_ARGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        report->PreviewPages().DrawPage(0, painter, scale, scale, QPointF(), TrpDrawTarget::Printer);
+        report->previewPages().drawPage(0, painter, scale, scale, QPointF(), TrpDrawTarget::Printer);
     }
     const double left = 5 * TrpPixelsPerMm * scale; // the packaging page's left margin
     const int y = qRound((30 * TrpPixelsPerMm + line.top()) * scale - 0.5);
@@ -164,7 +164,7 @@ TEST(VoidTicketLayout, MessageNotSetShowsTheMemosName) {
 TEST(VoidTicketLayout, MessageSetByTheProgramGrowsTheHeader) {
     Adapters adapters;
     const auto report = load("rep_KitchenVoid.xml", adapters);
-    auto* message = dynamic_cast<TrpMemoView*>(report->FindObject("Memo_VoidMessage"));
+    auto* message = dynamic_cast<TrpMemoView*>(report->findObject("Memo_VoidMessage"));
     ASSERT_NE(message, nullptr);
     message->SetMemo({"Station: Grill", "Item: Chicken Burger", "Qty: 2", "Order: 17"});
     const TrpPreviewPage& page = prepare(*report);
@@ -192,7 +192,7 @@ TEST(TestReceiptLayout, SummaryPrintsOnceAfterTheHeaderAndTheFooterFollows) {
     EXPECT_EQ(summary.views.size(), 6u + 3u * 41u + 2u);
     EXPECT_FALSE(view(summary, "img_Logo").image.isNull());
 
-    const QSizeF paper = report->PreviewPages().GetPageSize(0);
+    const QSizeF paper = report->previewPages().getPageSize(0);
     EXPECT_NEAR(paper.width(), 72, 1e-6);
     EXPECT_NEAR(paper.height(), 7.5 + footer.bounds.bottom() / TrpPixelsPerMm + 7.5, 1e-6);
 }

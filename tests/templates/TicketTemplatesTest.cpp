@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 const TrpMemoView& memo(const TrpReport& report, const char* name) {
-    const auto* m = dynamic_cast<const TrpMemoView*>(report.FindObject(QString::fromLatin1(name)));
+    const auto* m = dynamic_cast<const TrpMemoView*>(report.findObject(QString::fromLatin1(name)));
     if (m == nullptr) {
         throw std::runtime_error(std::string("no memo ") + name);
     }
@@ -441,9 +441,9 @@ TEST(OrderTicketTemplates, SeparateItemRowsWithABlackLineAlongTheBandsBottom) {
         SCOPED_TRACE(file);
         Adapters adapters;
         const auto report = load(file, adapters);
-        const auto* line = dynamic_cast<const TrpLineView*>(report->FindObject("Line1"));
+        const auto* line = dynamic_cast<const TrpLineView*>(report->findObject("Line1"));
         ASSERT_NE(line, nullptr);
-        const TrpComponent* band = line->Parent();
+        const TrpComponent* band = line->parent();
         EXPECT_EQ(line->Color(), TrpBlack);
         EXPECT_EQ(line->Frame().Typ(), TrpFrameTyp::ftTop);
         EXPECT_FALSE(line->Diagonal());

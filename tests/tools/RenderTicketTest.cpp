@@ -52,9 +52,9 @@ struct PreparedKitchenTicket {
             return;
         }
         rows = std::make_unique<TrpJsonData>(json.readAll());
-        prepared = report->LoadFromFile(KitchenTicket[0]);
+        prepared = report->loadFromFile(KitchenTicket[0]);
         Clock::set([] { return QDateTime(QDate(2020, 12, 25), QTime(19, 5)); });
-        prepared = prepared && report->PrepareReport(true);
+        prepared = prepared && report->prepareReport(true);
     }
 
     std::unique_ptr<TrpJsonData> rows;
@@ -194,7 +194,7 @@ TEST(RenderTicket, PdfIsTheDocumentAPrinterReceives) {
     report.PrintOptions().Printer = QStringLiteral("Kitchen");
     report.PrintOptions().ShowDialog = false;
     QByteArray printed;
-    EXPECT_TRUE(report.Print([&printed](const TrpPrintedDocument& d) { printed = d.document; }));
+    EXPECT_TRUE(report.print([&printed](const TrpPrintedDocument& d) { printed = d.document; }));
     TrpPrinters::reset();
     PrintSpooler::setCurrent(nullptr);
 
@@ -227,7 +227,7 @@ TEST(RenderTicket, EscPosIsWhatAReceiptPrintersQueueSends) {
     queue.beeps = 2;
     queue.beeper = EscPosSettings::Beeper::EscB;
     const QByteArray expected =
-        TrpPageRenderer::escPosDocument(TrpPreviewPagesSource(report.PreviewPages()), queue);
+        TrpPageRenderer::escPosDocument(TrpPreviewPagesSource(report.previewPages()), queue);
     EXPECT_TRUE(rendered.readAll() == expected);
     const DecodedEscPos decoded = decodeEscPos(expected);
     EXPECT_EQ(decoded.before, QStringList{QStringLiteral("buzzer: 2 beeps of 200 ms")});
@@ -239,7 +239,7 @@ TEST(RenderTicket, EscPosIsWhatAReceiptPrintersQueueSends) {
 TEST(RenderTicket, EscPosOnEveryHeadKeepsEveryColumn) {
     const PreparedKitchenTicket ticket;
     ASSERT_TRUE(ticket.prepared);
-    const TrpPreviewPagesSource pages(ticket.report->PreviewPages());
+    const TrpPreviewPagesSource pages(ticket.report->previewPages());
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("ticket.escpos"));
     const struct {

@@ -76,12 +76,12 @@ void addHeader(TrpReportPage& page, const OrderTicketLayout& l, TrpDataSet& mast
     addMemo(*header, "Memo1", l.titleLeft, 5.669295, l.titleWidth, l.titleHeight, -15, title, true)
         ->SetHAlign(TrpHAlign::haCenter);
     addMemo(*header, "Memo3", 0, l.columnsTop, l.itemWidth, 18.89765, -13, {QStringLiteral("Item Name")})
-        ->FrameForEditing()
+        ->frameForEditing()
         ->SetTyp(TrpFrameTyp::ftBottom);
     auto* qty =
         addMemo(*header, "Memo4", l.qtyLeft, l.columnsTop, 45.35436, 18.89765, -13, {QStringLiteral("Qty")});
     qty->SetHAlign(TrpHAlign::haCenter);
-    qty->FrameForEditing()->SetTyp(TrpFrameTyp::ftBottom);
+    qty->frameForEditing()->SetTyp(TrpFrameTyp::ftBottom);
 
     const QString m = master.Name();
     auto* order = addMemo(*header, "Memo19", 3.77953, l.orderTop, l.orderWidth, 18.89765, -15,
@@ -96,7 +96,7 @@ void addHeader(TrpReportPage& page, const OrderTicketLayout& l, TrpDataSet& mast
     bind(*order, master);
     // One format per expression of the text; only the opening time is not plain text.
     for (int i = 0; i < 6; ++i) {
-        TrpFormat* format = order->AddFormat();
+        TrpFormat* format = order->addFormat();
         if (i == 2) {
             format->Kind = TrpFormatKind::fkDateTime;
             format->FormatStr = QStringLiteral("dd/MM/yyyy hh:mm ampm");
@@ -129,7 +129,7 @@ void addItems(TrpReportPage& page, const OrderTicketLayout& l, TrpDataSet& items
     bind(*qty, items, QStringLiteral("QTY"));
 
     // The separator keeps the roll's full width on the narrower packaging band.
-    auto* line = data->Create<TrpLineView>();
+    auto* line = data->create<TrpLineView>();
     line->SetName(QStringLiteral("Line1"));
     line->SetAllowVectorExport(true);
     line->SetLeft(0);
@@ -137,7 +137,7 @@ void addItems(TrpReportPage& page, const OrderTicketLayout& l, TrpDataSet& items
     line->SetWidth(RollWidth);
     line->SetHeight(0);
     line->SetColor(TrpBlack);
-    line->FrameForEditing()->SetTyp(TrpFrameTyp::ftTop);
+    line->frameForEditing()->SetTyp(TrpFrameTyp::ftTop);
 
     auto* second =
         addMemo(*data, "Memo6", 0, 18.89765, l.itemWidth, 18.89765, -15, {field(a, "Displayed_Name_SL")});
@@ -167,11 +167,11 @@ void addFooter(TrpReportPage& page, const OrderTicketLayout& l) {
 
 std::unique_ptr<TrpReport> build(TicketAdapters& adapters, const OrderTicketLayout& l) {
     auto report = newReport();
-    report->SetOwner(&adapters.window());
-    report->AddDataset(&adapters.kitchenOrders());
-    report->AddDataset(&adapters.ordersMaster());
+    report->setOwner(&adapters.window());
+    report->addDataset(&adapters.kitchenOrders());
+    report->addDataset(&adapters.ordersMaster());
     if (l.packaging) {
-        report->AddDataset(&adapters.packagingOrders());
+        report->addDataset(&adapters.packagingOrders());
     }
     TrpReportPage* page = addPages(*report);
     page->SetPaperSize(l.paperSize);

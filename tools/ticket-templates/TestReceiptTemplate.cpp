@@ -75,16 +75,16 @@ void addSummary(TrpReportPage& page, const QByteArray& logoPng) {
             {QStringLiteral("Test Check")})
         ->SetHAlign(TrpHAlign::haCenter);
     addMemo(*summary, "Memo4", 0, 317.48052, ItemWidth, 18.89765, -13, {QStringLiteral("Item Name")})
-        ->FrameForEditing()
+        ->frameForEditing()
         ->SetTyp(TrpFrameTyp::ftBottom);
     auto* qty =
         addMemo(*summary, "Memo5", QtyLeft, 317.48052, QtyWidth, 18.89765, -13, {QStringLiteral("Qty")});
     qty->SetHAlign(TrpHAlign::haCenter);
-    qty->FrameForEditing()->SetTyp(TrpFrameTyp::ftBottom);
+    qty->frameForEditing()->SetTyp(TrpFrameTyp::ftBottom);
     auto* price = addMemo(*summary, "Memo6", PriceLeft, 317.48052, PriceWidth, 18.89765, -13,
                           {QStringLiteral("Price")});
     price->SetHAlign(TrpHAlign::haCenter);
-    price->FrameForEditing()->SetTyp(TrpFrameTyp::ftBottom);
+    price->frameForEditing()->SetTyp(TrpFrameTyp::ftBottom);
     addMemo(*summary, "Memo19", 0, 192.75603, 260.78757, 94.48825, -13,
             {QStringLiteral("Order Kind: Test Order"), QStringLiteral("Order Number: 999"),
              QStringLiteral("Order Date: 99/99/9999"),
@@ -102,7 +102,7 @@ void addSummary(TrpReportPage& page, const QByteArray& logoPng) {
             {QStringLiteral("Restaurant Name"), QStringLiteral("Branch Name")}, true)
         ->SetHAlign(TrpHAlign::haCenter);
 
-    auto* logo = summary->Create<TrpPictureView>();
+    auto* logo = summary->create<TrpPictureView>();
     logo->SetName(QStringLiteral("img_Logo"));
     logo->SetAllowVectorExport(true);
     logo->SetLeft(17.00795823);
@@ -114,7 +114,7 @@ void addSummary(TrpReportPage& page, const QByteArray& logoPng) {
     logo->SetTransparentColor(TrpWhite);
     logo->SetKeepAspectRatio(true);
     logo->SetStretched(true);
-    logo->PictureForEditing()->setImageData(QString::fromLatin1(TrpPicture::PngClassName), logoPng);
+    logo->pictureForEditing()->setImageData(QString::fromLatin1(TrpPicture::PngClassName), logoPng);
 
     addItemRows(*summary, 32, 40);
     addItemRows(*summary, 27, 31);

@@ -10,7 +10,7 @@
 QByteArray TicketTemplateFile::contents() const {
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
-    const QByteArray bytes = report->SaveToMemory();
+    const QByteArray bytes = report->saveToMemory();
     QLocale::setDefault(previous);
     return bytes;
 }

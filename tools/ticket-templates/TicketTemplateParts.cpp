@@ -24,12 +24,12 @@ std::unique_ptr<TrpReport> newReport() {
 }
 
 TrpReportPage* addPages(TrpReport& report) {
-    auto* data = report.Create<TrpDataPage>();
+    auto* data = report.create<TrpDataPage>();
     data->SetName(QStringLiteral("Data"));
     data->SetWidth(1000);
     data->SetHeight(1000);
 
-    auto* page = report.Create<TrpReportPage>();
+    auto* page = report.create<TrpReportPage>();
     page->SetName(QStringLiteral("Page1"));
     page->SetPaperWidth(72);
     page->SetPaperHeight(3276);
@@ -40,7 +40,7 @@ TrpReportPage* addPages(TrpReport& report) {
     page->SetRightMargin(1);
     page->SetTopMargin(30);
     page->SetBottomMargin(7.5);
-    page->FrameForEditing()->SetTyp(0);
+    page->frameForEditing()->SetTyp(0);
     page->SetMirrorMode(0);
     return page;
 }
@@ -57,7 +57,7 @@ void setFont(TrpComponent& object, int height, bool bold) {
 
 TrpMemoView* addMemo(TrpComponent& band, const char* name, double left, double top, double width,
                      double height, int fontHeight, const QStringList& lines, bool bold) {
-    auto* memo = band.Create<TrpMemoView>();
+    auto* memo = band.create<TrpMemoView>();
     memo->SetName(QString::fromLatin1(name));
     memo->SetAllowVectorExport(true);
     memo->SetLeft(left);
@@ -65,7 +65,7 @@ TrpMemoView* addMemo(TrpComponent& band, const char* name, double left, double t
     memo->SetWidth(width);
     memo->SetHeight(height);
     setFont(*memo, fontHeight, bold);
-    memo->FrameForEditing()->SetTyp(0);
+    memo->frameForEditing()->SetTyp(0);
     memo->SetMemo(lines);
     return memo;
 }

@@ -32,13 +32,13 @@ TrpReportPage* addPages(TrpReport& report);
 
 // Places a band of class T with the roll's fill and no frame.
 template <class T> T* addBand(TrpComponent& page, const char* name, double top, double width, double height) {
-    auto* band = page.Create<T>();
+    auto* band = page.create<T>();
     band->SetName(QString::fromLatin1(name));
     band->SetTop(top);
     band->SetWidth(width);
     band->SetHeight(height);
     band->SetFillType(TrpFillType::ftBrush);
-    band->FrameForEditing()->SetTyp(0);
+    band->frameForEditing()->SetTyp(0);
     return band;
 }
 

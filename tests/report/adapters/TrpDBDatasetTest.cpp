@@ -42,19 +42,19 @@ protected:
         adapter = std::make_unique<TrpDBDataset>(&window);
         adapter->SetName("repDS_KitchenOrders");
         adapter->SetDataSet(table.get());
-        report.SetCurrentObjectName("Memo7");
-        adapter->SetReport(&report);
+        report.setCurrentObjectName("Memo7");
+        adapter->setReport(&report);
     }
 
     QStringList walk(const QString& alias) {
         QStringList values;
-        adapter->Initialize();
-        adapter->First();
-        while (!adapter->Eof()) {
-            values.append(adapter->GetDisplayText(alias));
-            adapter->Next();
+        adapter->initialize();
+        adapter->first();
+        while (!adapter->eof()) {
+            values.append(adapter->getDisplayText(alias));
+            adapter->next();
         }
-        adapter->Finalize();
+        adapter->finalize();
         return values;
     }
 
@@ -76,7 +76,7 @@ TEST_F(DBDatasetTest, WalksEveryRowOnceAndLeavesAnOpenQueryOpen) {
 TEST_F(DBDatasetTest, OpensAClosedQueryAndClosesItOnlyWhenAsked) {
     EXPECT_EQ(walk("QTY").size(), 3);
     EXPECT_TRUE(table->isOpen());
-    adapter->SetCloseDataSource(true);
+    adapter->setCloseDataSource(true);
     walk("QTY");
     EXPECT_FALSE(table->isOpen());
 }
@@ -85,139 +85,139 @@ TEST_F(DBDatasetTest, EmptyQueryIsAtItsEndAtOnce) {
     TrpMemoryTable empty({{"QTY", TrpFieldKind::Integer}});
     adapter->SetDataSet(&empty);
     EXPECT_TRUE(walk("QTY").isEmpty());
-    adapter->Initialize();
-    EXPECT_TRUE(adapter->GetValue("QTY").isNull());
-    adapter->Finalize();
+    adapter->initialize();
+    EXPECT_TRUE(adapter->getValue("QTY").isNull());
+    adapter->finalize();
 }
 
 TEST_F(DBDatasetTest, RangeOptions) {
     table->open();
-    adapter->SetRangeEnd(TrpRangeEnd::reCount);
-    adapter->SetRangeEndCount(2);
+    adapter->setRangeEnd(TrpRangeEnd::reCount);
+    adapter->setRangeEndCount(2);
     EXPECT_EQ(walk("QTY"), (QStringList{"2", "1"}));
 
     // From the row current when the adapter opens, to the end; the query goes back there afterwards.
-    adapter->SetRangeEnd(TrpRangeEnd::reLast);
-    adapter->SetRangeBegin(TrpRangeBegin::rbCurrent);
+    adapter->setRangeEnd(TrpRangeEnd::reLast);
+    adapter->setRangeBegin(TrpRangeBegin::rbCurrent);
     table->first();
     table->next();
     EXPECT_EQ(walk("QTY"), (QStringList{"1", "3"}));
     EXPECT_EQ(table->position(), 1);
 
     // Current row only.
-    adapter->SetRangeEnd(TrpRangeEnd::reCurrent);
+    adapter->setRangeEnd(TrpRangeEnd::reCurrent);
     EXPECT_EQ(walk("QTY"), (QStringList{"1"}));
 
-    adapter->SetRangeBegin(TrpRangeBegin::rbFirst);
-    adapter->SetRangeEnd(TrpRangeEnd::reCount);
-    adapter->SetRangeEndCount(0);
+    adapter->setRangeBegin(TrpRangeBegin::rbFirst);
+    adapter->setRangeEnd(TrpRangeEnd::reCount);
+    adapter->setRangeEndCount(0);
     EXPECT_TRUE(walk("QTY").isEmpty());
 }
 
 TEST_F(DBDatasetTest, ValuesByFieldKind) {
-    adapter->Initialize();
-    adapter->First();
-    EXPECT_EQ(adapter->GetValue("qty"), QVariant(2));
-    EXPECT_EQ(adapter->GetValue("Displayed_Name_PL").toString(), QString::fromUtf8("Żurek"));
-    EXPECT_EQ(adapter->GetValue("Price"), QVariant(9.5));
-    EXPECT_EQ(adapter->GetValue("Stamp").toDateTime(), QDateTime(QDate(2020, 12, 25), QTime(19, 5)));
-    EXPECT_EQ(adapter->GetValue("Big"), QVariant(qlonglong(1) << 40));
-    adapter->Next();
+    adapter->initialize();
+    adapter->first();
+    EXPECT_EQ(adapter->getValue("qty"), QVariant(2));
+    EXPECT_EQ(adapter->getValue("Displayed_Name_PL").toString(), QString::fromUtf8("Żurek"));
+    EXPECT_EQ(adapter->getValue("Price"), QVariant(9.5));
+    EXPECT_EQ(adapter->getValue("Stamp").toDateTime(), QDateTime(QDate(2020, 12, 25), QTime(19, 5)));
+    EXPECT_EQ(adapter->getValue("Big"), QVariant(qlonglong(1) << 40));
+    adapter->next();
     // A null long text is the empty string, never null; other null fields are null.
-    const QVariant remarks = adapter->GetValue("Remarks");
+    const QVariant remarks = adapter->getValue("Remarks");
     EXPECT_FALSE(remarks.isNull());
     EXPECT_EQ(remarks.toString(), QString());
-    EXPECT_TRUE(adapter->GetValue("Price").isNull());
-    EXPECT_TRUE(adapter->GetValue("Stamp").isNull());
-    EXPECT_TRUE(adapter->GetValue("Big").isNull());
-    EXPECT_EQ(adapter->GetDisplayText("QTY"), QString("1"));
-    EXPECT_EQ(adapter->GetDisplayText("Served"), QString("False"));
-    adapter->Finalize();
-    EXPECT_TRUE(report.Errors().isEmpty());
+    EXPECT_TRUE(adapter->getValue("Price").isNull());
+    EXPECT_TRUE(adapter->getValue("Stamp").isNull());
+    EXPECT_TRUE(adapter->getValue("Big").isNull());
+    EXPECT_EQ(adapter->getDisplayText("QTY"), QString("1"));
+    EXPECT_EQ(adapter->getDisplayText("Served"), QString("False"));
+    adapter->finalize();
+    EXPECT_TRUE(report.errors().isEmpty());
 }
 
 TEST_F(DBDatasetTest, UnknownAliasIsNullWithTheErrorLine) {
-    adapter->Initialize();
-    adapter->First();
-    EXPECT_TRUE(adapter->GetValue("Waiter").isNull());
-    EXPECT_EQ(adapter->GetDisplayText("Waiter"), QString("Field not found: repDS_KitchenOrders.\"Waiter\""));
-    adapter->Finalize();
-    EXPECT_EQ(report.Errors(), QStringList{"Memo7: Field not found: repDS_KitchenOrders.\"Waiter\""});
+    adapter->initialize();
+    adapter->first();
+    EXPECT_TRUE(adapter->getValue("Waiter").isNull());
+    EXPECT_EQ(adapter->getDisplayText("Waiter"), QString("Field not found: repDS_KitchenOrders.\"Waiter\""));
+    adapter->finalize();
+    EXPECT_EQ(report.errors(), QStringList{"Memo7: Field not found: repDS_KitchenOrders.\"Waiter\""});
 }
 
 TEST_F(DBDatasetTest, AliasesRenameAndHideFields) {
-    adapter->SetFieldAliases({"QTY=Quantity", "-Remarks=Remarks", "Missing=Ghost", "Displayed_Name_PL=Name"});
-    adapter->SetUserName("Orders");
-    adapter->Initialize();
-    adapter->First();
-    EXPECT_EQ(adapter->GetFieldList(), (QStringList{"Ghost", "Name", "Quantity"}));
-    EXPECT_EQ(adapter->GetValue("quantity"), QVariant(2));
-    EXPECT_TRUE(adapter->GetValue("QTY").isNull());
-    EXPECT_TRUE(adapter->GetValue("Remarks").isNull());
-    EXPECT_TRUE(adapter->GetValue("Ghost").isNull());
-    EXPECT_FALSE(adapter->IsBlobField("Remarks"));
-    EXPECT_TRUE(adapter->IsBlobField("Name"));
-    adapter->Finalize();
+    adapter->setFieldAliases({"QTY=Quantity", "-Remarks=Remarks", "Missing=Ghost", "Displayed_Name_PL=Name"});
+    adapter->setUserName("Orders");
+    adapter->initialize();
+    adapter->first();
+    EXPECT_EQ(adapter->getFieldList(), (QStringList{"Ghost", "Name", "Quantity"}));
+    EXPECT_EQ(adapter->getValue("quantity"), QVariant(2));
+    EXPECT_TRUE(adapter->getValue("QTY").isNull());
+    EXPECT_TRUE(adapter->getValue("Remarks").isNull());
+    EXPECT_TRUE(adapter->getValue("Ghost").isNull());
+    EXPECT_FALSE(adapter->isBlobField("Remarks"));
+    EXPECT_TRUE(adapter->isBlobField("Name"));
+    adapter->finalize();
     // A missing field is reported under its field name.
-    EXPECT_EQ(report.Errors(), (QStringList{"Memo7: Field not found: Orders.\"Missing\"",
+    EXPECT_EQ(report.errors(), (QStringList{"Memo7: Field not found: Orders.\"Missing\"",
                                             "Memo7: Field not found: Orders.\"QTY\"",
                                             "Memo7: Field not found: Orders.\"Remarks\""}));
 }
 
 TEST_F(DBDatasetTest, BlobsAndFieldTypes) {
-    adapter->Initialize();
-    adapter->First();
+    adapter->initialize();
+    adapter->first();
     QStringList lines;
-    adapter->AssignBlobTo("Remarks", lines);
+    adapter->assignBlobTo("Remarks", lines);
     EXPECT_EQ(lines, (QStringList{"no salt", "hot"}));
     QByteArray bytes;
-    adapter->AssignBlobTo("Displayed_Name_PL", bytes);
+    adapter->assignBlobTo("Displayed_Name_PL", bytes);
     EXPECT_EQ(bytes, QString::fromUtf8("Żurek").toUtf8());
-    adapter->Next();
-    adapter->AssignBlobTo("Remarks", lines);
+    adapter->next();
+    adapter->assignBlobTo("Remarks", lines);
     EXPECT_TRUE(lines.isEmpty());
-    adapter->Finalize();
+    adapter->finalize();
 
-    EXPECT_EQ(adapter->GetFieldType("Remarks"), TrpFieldType::fftString);
-    EXPECT_EQ(adapter->GetFieldType("Displayed_Name_PL"), TrpFieldType::fftNumeric); // Unicode long text
-    EXPECT_EQ(adapter->GetFieldType("Served"), TrpFieldType::fftBoolean);
-    EXPECT_EQ(adapter->GetFieldType("QTY"), TrpFieldType::fftNumeric);
-    EXPECT_EQ(adapter->GetFieldType("Nothing"), TrpFieldType::fftNumeric);
+    EXPECT_EQ(adapter->getFieldType("Remarks"), TrpFieldType::fftString);
+    EXPECT_EQ(adapter->getFieldType("Displayed_Name_PL"), TrpFieldType::fftNumeric); // Unicode long text
+    EXPECT_EQ(adapter->getFieldType("Served"), TrpFieldType::fftBoolean);
+    EXPECT_EQ(adapter->getFieldType("QTY"), TrpFieldType::fftNumeric);
+    EXPECT_EQ(adapter->getFieldType("Nothing"), TrpFieldType::fftNumeric);
 }
 
 TEST_F(DBDatasetTest, WithoutSourceItIsNotConnected) {
     adapter->SetDataSet(nullptr);
     try {
-        adapter->Initialize();
+        adapter->initialize();
         FAIL() << "no error";
     } catch (const TrpError& e) {
         EXPECT_EQ(e.message(), QString("DataSet repDS_KitchenOrders is not connected to data"));
     }
-    EXPECT_EQ(adapter->GetFieldType("QTY"), TrpFieldType::fftNumeric);
+    EXPECT_EQ(adapter->getFieldType("QTY"), TrpFieldType::fftNumeric);
     // The data source's query serves as well; setting it clears DataSet.
     TrpDataSource source(table.get());
     adapter->SetDataSet(table.get());
-    adapter->SetDataSource(&source);
+    adapter->setDataSource(&source);
     EXPECT_EQ(adapter->DataSet(), nullptr);
     EXPECT_EQ(walk("QTY").size(), 3);
 }
 
 TEST_F(DBDatasetTest, ClosingTheQueryMakesTheAdapterReopen) {
-    adapter->Initialize();
-    adapter->First();
-    EXPECT_TRUE(adapter->IsOpened());
+    adapter->initialize();
+    adapter->first();
+    EXPECT_TRUE(adapter->isOpened());
     table->close();
-    EXPECT_FALSE(adapter->IsOpened());
-    EXPECT_EQ(adapter->GetValue("QTY"), QVariant(2)); // reopened the query
-    adapter->Finalize();
+    EXPECT_FALSE(adapter->isOpened());
+    EXPECT_EQ(adapter->getValue("QTY"), QVariant(2)); // reopened the query
+    adapter->finalize();
 }
 
 TEST(DataSetNames, UserNameDefaultsToTheComponentNameAndCannotBeBlank) {
     TrpDBDataset adapter;
     adapter.SetName("repDS_OrdersMaster");
-    EXPECT_EQ(adapter.UserName(), QString("repDS_OrdersMaster"));
-    EXPECT_THROW(adapter.SetUserName("  "), TrpError);
-    EXPECT_EQ(adapter.UserName(), QString("repDS_OrdersMaster"));
+    EXPECT_EQ(adapter.userName(), QString("repDS_OrdersMaster"));
+    EXPECT_THROW(adapter.setUserName("  "), TrpError);
+    EXPECT_EQ(adapter.userName(), QString("repDS_OrdersMaster"));
 }
 
 TEST(DataSetNames, GlobalListFollowsCreationAndDestruction) {
@@ -241,13 +241,13 @@ TEST(DataSetNames, FindDataSetFirstCreatedWinsIgnoringCase) {
     TrpDBDataset second(&stations);
     second.SetName("repDS_KitchenOrders");
     TrpReport report;
-    EXPECT_EQ(TrpReport::FindDataSet(&report, nullptr, "REPDS_KITCHENORDERS"), &first);
-    EXPECT_EQ(TrpReport::FindDataSet(&report, &second, "unknown"), &second); // keeps what it held
-    EXPECT_EQ(TrpReport::FindDataSet(&report, &second, ""), nullptr);
+    EXPECT_EQ(TrpReport::findDataSet(&report, nullptr, "REPDS_KITCHENORDERS"), &first);
+    EXPECT_EQ(TrpReport::findDataSet(&report, &second, "unknown"), &second); // keeps what it held
+    EXPECT_EQ(TrpReport::findDataSet(&report, &second, ""), nullptr);
     // An adapter kept inside another report is skipped.
     TrpReport other;
-    first.SetOwnerReport(&other);
-    EXPECT_EQ(TrpReport::FindDataSet(&report, nullptr, "repDS_KitchenOrders"), &second);
+    first.setOwnerReport(&other);
+    EXPECT_EQ(TrpReport::findDataSet(&report, nullptr, "repDS_KitchenOrders"), &second);
 }
 
 TEST(DataSetNames, TemplateBindsItsDatasetsByNameAndReference) {
@@ -259,35 +259,35 @@ TEST(DataSetNames, TemplateBindsItsDatasetsByNameAndReference) {
     orders.SetName("repDS_KitchenOrders");
     TrpDBDataset master(&other);
     master.SetName("repDS_OrdersMaster");
-    master.SetUserName("Master");
+    master.setUserName("Master");
 
     TrpReport report;
-    report.SetOwner(&mainForm);
+    report.setOwner(&mainForm);
     report.EngineOptions().NewSilentMode = TrpSilentMode::simSilent;
-    report.LoadFromMemory(document(
+    report.loadFromMemory(document(
         "<Datasets><item DataSet=\"repDS_KitchenOrders\" DataSetName=\"REPDS_KITCHENORDERS\"/>"
         "<item DataSet=\"OtherForm.repDS_OrdersMaster\"/><item DataSetName=\"repDS_Missing\"/>"
         "<item DataSet=\"repDS_OrdersMaster\" DataSetName=\"\"/></Datasets>" +
         pageWithBand("<TrpMemoView Name=\"M1\" DataSetName=\"master\" DataSet=\"NoSuchComponent\"/>")));
-    EXPECT_TRUE(report.Errors().isEmpty());
+    EXPECT_TRUE(report.errors().isEmpty());
     const auto& items = report.Datasets();
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0]->DataSet(), &orders);
-    EXPECT_EQ(items[0]->DataSetName(), QString("repDS_KitchenOrders")); // the reference sets the UserName
+    EXPECT_EQ(items[0]->DataSetName(), QString("repDS_KitchenOrders")); // the reference sets the userName
     EXPECT_EQ(items[1]->DataSet(), &master);
     EXPECT_EQ(items[1]->DataSetName(), QString("Master"));
     EXPECT_EQ(items[2]->DataSet(), nullptr);
     // A bare component name is looked up among the report's window only.
     EXPECT_EQ(items[3]->DataSet(), nullptr);
     // DataSetName found the adapter at once; the unresolved reference leaves it.
-    const auto* memo = dynamic_cast<TrpMemoView*>(report.FindObject("M1"));
+    const auto* memo = dynamic_cast<TrpMemoView*>(report.findObject("M1"));
     EXPECT_EQ(memo->DataSet(), &master);
-    EXPECT_EQ(report.GetDataset("repds_ordersmaster"), &master); // by component name
-    EXPECT_EQ(report.GetDataset("MASTER"), &master);             // by UserName
-    EXPECT_EQ(report.GetDataset("repDS_Missing"), nullptr);
+    EXPECT_EQ(report.getDataset("repds_ordersmaster"), &master); // by component name
+    EXPECT_EQ(report.getDataset("MASTER"), &master);             // by userName
+    EXPECT_EQ(report.getDataset("repDS_Missing"), nullptr);
 
     // Written references carry the other window's name.
-    const QByteArray written = report.SaveToMemory();
+    const QByteArray written = report.saveToMemory();
     EXPECT_TRUE(written.contains("<item DataSet=\"OtherForm.repDS_OrdersMaster\" DataSetName=\"Master\"/>"));
     EXPECT_TRUE(
         written.contains("<item DataSet=\"repDS_KitchenOrders\" DataSetName=\"repDS_KitchenOrders\"/>"));
@@ -297,9 +297,9 @@ TEST(DataSetNames, ReportForgetsItemsOfDestroyedAdapters) {
     TrpReport report;
     auto adapter = std::make_unique<TrpDBDataset>();
     adapter->SetName("repDS_Temp");
-    report.AddDataset(adapter.get());
-    report.AddDataset()->SetDataSetName("repDS_NeverThere");
-    auto* band = report.Create<TrpMasterData>();
+    report.addDataset(adapter.get());
+    report.addDataset()->SetDataSetName("repDS_NeverThere");
+    auto* band = report.create<TrpMasterData>();
     band->SetDataSet(adapter.get());
     adapter.reset();
     ASSERT_EQ(report.Datasets().size(), 1u);

@@ -23,10 +23,10 @@ struct Adapters {
 namespace {
 QByteArray readAndWrite(const QByteArray& data, QObject& window) {
     TrpReport report;
-    report.SetOwner(&window);
+    report.setOwner(&window);
     report.EngineOptions().NewSilentMode = TrpSilentMode::simSilent;
-    report.LoadFromMemory(data);
-    return report.SaveToMemory();
+    report.loadFromMemory(data);
+    return report.saveToMemory();
 }
 } // namespace
 

@@ -40,11 +40,11 @@ void buildEveryClass(TrpReport& report, TrpDataSet& orders, TrpDataSet& master) 
     report.EngineOptions().DoublePass = true;
     report.EngineOptions().ConvertNulls = false;
     report.SetScriptText({"begin", "  // comment", "end."});
-    report.AddDataset(&orders);
-    report.AddDataset(&master);
+    report.addDataset(&orders);
+    report.addDataset(&master);
 
-    report.Create<TrpDataPage>()->SetName("Data");
-    auto* page = report.Create<TrpReportPage>();
+    report.create<TrpDataPage>()->SetName("Data");
+    auto* page = report.create<TrpReportPage>();
     page->SetName("Page1");
     page->SetOrientation(TrpPrintOrientation::poLandscape);
     page->SetPaperWidth(72);
@@ -61,19 +61,19 @@ void buildEveryClass(TrpReport& report, TrpDataSet& orders, TrpDataSet& master) 
     pageFont.Height = -11;
     page->SetFont(pageFont);
 
-    auto* header = page->Create<TrpPageHeader>();
+    auto* header = page->create<TrpPageHeader>();
     header->SetName("PageHeader1");
     header->SetTop(18.89765);
     header->SetHeight(113.3859);
     header->SetWidth(264.5671);
     header->SetStretched(true);
     header->SetPrintOnFirstPage(false);
-    header->FrameForEditing()->SetTyp(TrpFrameTyp::ftTop | TrpFrameTyp::ftBottom);
-    header->FrameForEditing()->SetWidth(2.5);
-    header->FrameForEditing()->LeftLine()->Color = 255;
-    header->FillForEditing()->BackColor = TrpWhite;
+    header->frameForEditing()->SetTyp(TrpFrameTyp::ftTop | TrpFrameTyp::ftBottom);
+    header->frameForEditing()->SetWidth(2.5);
+    header->frameForEditing()->LeftLine()->Color = 255;
+    header->fillForEditing()->BackColor = TrpWhite;
 
-    auto* memo = header->Create<TrpMemoView>();
+    auto* memo = header->create<TrpMemoView>();
     memo->SetName("Memo19");
     memo->SetLeft(3.77953);
     memo->SetTop(37.7953);
@@ -93,11 +93,11 @@ void buildEveryClass(TrpReport& report, TrpDataSet& orders, TrpDataSet& master) 
     memo->SetVisibility(TrpVisibility::vsPrint);
     memo->SetAlign(TrpAlign::baWidth);
     memo->SetShiftMode(TrpShiftMode::smWhenOverlapped);
-    memo->AddFormat()->Kind = TrpFormatKind::fkText;
-    TrpFormat* date = memo->AddFormat();
+    memo->addFormat()->Kind = TrpFormatKind::fkText;
+    TrpFormat* date = memo->addFormat();
     date->Kind = TrpFormatKind::fkDateTime;
     date->FormatStr = "dd/MM/yyyy hh:mm ampm";
-    TrpFormat* number = memo->AddFormat();
+    TrpFormat* number = memo->addFormat();
     number->Kind = TrpFormatKind::fkNumeric;
     number->FormatStr = "%2.2f";
     number->DecimalSeparator = ",";
@@ -109,37 +109,37 @@ void buildEveryClass(TrpReport& report, TrpDataSet& orders, TrpDataSet& master) 
     bold.Color = 0x123456;
     memo->SetFont(bold);
 
-    auto* data = page->Create<TrpMasterData>();
+    auto* data = page->create<TrpMasterData>();
     data->SetName("MasterData1");
     data->SetTop(192.75603);
     data->SetHeight(45.35436);
     data->SetDataSet(&orders);
     data->SetRowCount(2);
     data->SetFilter("x > 1");
-    auto* item = data->Create<TrpMemoView>();
+    auto* item = data->create<TrpMemoView>();
     item->SetName("repDS_KitchenOrdersItem_Name");
     item->SetDataSet(&orders);
     item->SetDataField("Displayed_Name_PL");
     item->SetText("[repDS_KitchenOrders.\"Displayed_Name_PL\"]");
     item->SetCanShrink(true);
     item->DisplayFormat()->Kind = TrpFormatKind::fkNumeric;
-    auto* line = data->Create<TrpLineView>();
+    auto* line = data->create<TrpLineView>();
     line->SetName("Line1");
     line->SetTop(45.35436);
     line->SetWidth(264.5671);
     line->SetColor(TrpBlack);
-    line->FrameForEditing()->SetTyp(TrpFrameTyp::ftTop);
-    line->FrameForEditing()->SetStyle(TrpFrameStyle::fsDash);
+    line->frameForEditing()->SetTyp(TrpFrameTyp::ftTop);
+    line->frameForEditing()->SetStyle(TrpFrameStyle::fsDash);
     line->SetArrowEnd(true);
     line->SetArrowLength(12);
-    auto* empty = data->Create<TrpMemoView>();
+    auto* empty = data->create<TrpMemoView>();
     empty->SetName("EmptyLast");
     empty->SetMemo({"kept", ""});
 
-    auto* summary = page->Create<TrpReportSummary>();
+    auto* summary = page->create<TrpReportSummary>();
     summary->SetName("ReportSummary1");
     summary->SetPrintAtBottom(true);
-    auto* picture = summary->Create<TrpPictureView>();
+    auto* picture = summary->create<TrpPictureView>();
     picture->SetName("img_Logo");
     picture->SetLeft(17.00795823);
     picture->SetWidth(226.77165354);
@@ -147,14 +147,14 @@ void buildEveryClass(TrpReport& report, TrpDataSet& orders, TrpDataSet& master) 
     picture->SetTransparentColor(TrpWhite);
     picture->SetKeepAspectRatio(false);
     picture->SetCenter(true);
-    picture->PictureForEditing()->setImageData(TrpPicture::PngClassName, pngBytes());
+    picture->pictureForEditing()->setImageData(TrpPicture::PngClassName, pngBytes());
 
-    auto* footer = page->Create<TrpPageFooter>();
+    auto* footer = page->create<TrpPageFooter>();
     footer->SetName("PageFooter1");
     footer->SetHeight(60.47238236);
     footer->SetPrintOnSinglePage(true);
     footer->SetVisible(false);
-    auto* time = footer->Create<TrpMemoView>();
+    auto* time = footer->create<TrpMemoView>();
     time->SetName("Time");
     time->SetText("[Time]");
     time->SetParentFont(true);
@@ -169,19 +169,19 @@ TEST(TemplateRoundTrip, WrittenTemplateReadsBackToTheSameTree) {
     master.SetName("repDS_OrdersMaster");
 
     TrpReport original;
-    original.SetOwner(&window);
+    original.setOwner(&window);
     buildEveryClass(original, orders, master);
-    const QByteArray written = original.SaveToMemory();
+    const QByteArray written = original.saveToMemory();
 
     const ReportTest::CapturedErrorBox box;
     TrpReport copy;
-    copy.SetOwner(&window);
-    copy.LoadFromMemory(written);
+    copy.setOwner(&window);
+    copy.loadFromMemory(written);
     EXPECT_TRUE(box.texts().isEmpty());
-    EXPECT_TRUE(copy.Errors().isEmpty()) << copy.Errors().join('\n').toStdString();
+    EXPECT_TRUE(copy.errors().isEmpty()) << copy.errors().join('\n').toStdString();
     // DoublePass and ConvertNulls come from the file; the rest of the engine options stay the component's.
     EXPECT_EQ(ReportTest::differences(original, copy), QStringList());
-    EXPECT_EQ(copy.SaveToMemory(), written);
+    EXPECT_EQ(copy.saveToMemory(), written);
 }
 
 TEST(TemplateRoundTrip, FixtureReadWriteReadGivesTheSameTree) {
@@ -192,31 +192,31 @@ TEST(TemplateRoundTrip, FixtureReadWriteReadGivesTheSameTree) {
     master.SetName("repDS_OrdersMaster");
 
     TrpReport first;
-    first.SetOwner(&window);
-    first.LoadFromMemory(ReportTest::fixture("kitchen_order.xml"));
-    ASSERT_TRUE(first.Errors().isEmpty());
+    first.setOwner(&window);
+    first.loadFromMemory(ReportTest::fixture("kitchen_order.xml"));
+    ASSERT_TRUE(first.errors().isEmpty());
     ASSERT_EQ(first.Datasets().size(), 2u);
     EXPECT_EQ(first.Datasets()[0]->DataSet(), &orders);
 
     TrpReport second;
-    second.SetOwner(&window);
-    second.LoadFromMemory(first.SaveToMemory());
+    second.setOwner(&window);
+    second.loadFromMemory(first.saveToMemory());
     EXPECT_EQ(ReportTest::differences(first, second), QStringList());
 }
 
 TEST(TemplateWriter, WritesTheDocumentForm) {
     TrpReport report;
-    report.Create<TrpDataPage>()->SetName("Data");
-    auto* page = report.Create<TrpReportPage>();
+    report.create<TrpDataPage>()->SetName("Data");
+    auto* page = report.create<TrpReportPage>();
     page->SetName("Page1");
     page->SetPaperWidth(72);
-    auto* band = page->Create<TrpMasterData>();
+    auto* band = page->create<TrpMasterData>();
     band->SetName("B");
-    auto* memo = band->Create<TrpMemoView>();
+    auto* memo = band->create<TrpMemoView>();
     memo->SetName("M");
     memo->SetWidth(0.00001);
     memo->SetText("a\"b");
-    const QString text = QString::fromUtf8(report.SaveToMemory());
+    const QString text = QString::fromUtf8(report.saveToMemory());
     const QStringList lines = text.split("\r\n");
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines[0], QString("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"));

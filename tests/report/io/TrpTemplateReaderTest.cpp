@@ -20,11 +20,11 @@ using ReportTest::pageWithBand;
 namespace {
 
 TrpMemoView* memo(const TrpReport& report, const char* name = "M1") {
-    return dynamic_cast<TrpMemoView*>(report.FindObject(QString::fromLatin1(name)));
+    return dynamic_cast<TrpMemoView*>(report.findObject(QString::fromLatin1(name)));
 }
 
 TrpReportPage* page(const TrpReport& report) {
-    return dynamic_cast<TrpReportPage*>(report.FindObject("Page1"));
+    return dynamic_cast<TrpReportPage*>(report.findObject("Page1"));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -73,7 +73,7 @@ std::vector<EdgeCase> edgeCases() {
         {"EnumUnknownName", document(pageWithBand("<TrpMemoView Name=\"M1\" HAlign=\"haMiddle\"/>")),
          [](const TrpReport& r) {
              EXPECT_EQ(memo(r)->HAlign(), TrpHAlign::haLeft);
-             EXPECT_TRUE(r.Errors().isEmpty());
+             EXPECT_TRUE(r.errors().isEmpty());
          }},
         {"BooleanAsNumber",
          document(pageWithBand("<TrpMemoView Name=\"M1\" WordWrap=\"0\" Clipped=\"false\"/>")),
@@ -148,7 +148,7 @@ std::vector<EdgeCase> edgeCases() {
         // Set members by bit: 12 is top and bottom, 8 bottom only; font style 1 is bold.
         {"FrameTopAndBottom", document(pageWithBand("<TrpLineView Name=\"L1\" Frame.Typ=\"12\"/>")),
          [](const TrpReport& r) {
-             const auto* line = dynamic_cast<TrpLineView*>(r.FindObject("L1"));
+             const auto* line = dynamic_cast<TrpLineView*>(r.findObject("L1"));
              EXPECT_TRUE(line->Frame().hasSide(TrpFrameTyp::ftTop));
              EXPECT_TRUE(line->Frame().hasSide(TrpFrameTyp::ftBottom));
              EXPECT_FALSE(line->Frame().hasSide(TrpFrameTyp::ftLeft));
@@ -177,13 +177,13 @@ std::vector<EdgeCase> edgeCases() {
          document(
              "<TrpReportPage Name=\"Page1\"><trpmasterdata Name=\"B1\"></TRPMASTERDATA></trpReportPage>"),
          [](const TrpReport& r) {
-             EXPECT_NE(r.FindObject("B1"), nullptr);
+             EXPECT_NE(r.findObject("B1"), nullptr);
          }},
         // Comments are skipped wherever a tag could begin, also holding "<" and ">".
         {"Comments", document("<!-- a <b> --><TrpReportPage Name=\"Page1\"><!--x--></TrpReportPage>"),
          [](const TrpReport& r) {
              EXPECT_NE(page(r), nullptr);
-             EXPECT_TRUE(r.Errors().isEmpty());
+             EXPECT_TRUE(r.errors().isEmpty());
          }},
         // A byte order mark (or any text) before the declaration is skipped.
         {"ByteOrderMark", "\xEF\xBB\xBF" + document("<TrpReportPage Name=\"Page1\"/>"),
@@ -195,8 +195,8 @@ std::vector<EdgeCase> edgeCases() {
          QByteArray(ReportTest::Declaration) +
              "<TrpReport><TrpReportPage Name=\"Page1\"><TrpMasterData Name=\"B1\">",
          [](const TrpReport& r) {
-             EXPECT_NE(r.FindObject("B1"), nullptr);
-             EXPECT_TRUE(r.Errors().isEmpty());
+             EXPECT_NE(r.findObject("B1"), nullptr);
+             EXPECT_TRUE(r.errors().isEmpty());
          }},
         // Only spaces separate attributes: after a line break the name matches nothing; line breaks stay
         // part of the tag.
@@ -211,7 +211,7 @@ std::vector<EdgeCase> edgeCases() {
          [](const TrpReport& r) {
              EXPECT_NE(memo(r), nullptr);
              EXPECT_DOUBLE_EQ(memo(r)->Left(), 0);
-             EXPECT_TRUE(r.Errors().isEmpty());
+             EXPECT_TRUE(r.errors().isEmpty());
          }},
         // The second element with a name updates the first object, which stays in its band.
         {"DuplicateNameUpdates",
@@ -220,10 +220,10 @@ std::vector<EdgeCase> edgeCases() {
              "</TrpPageHeader><TrpMasterData Name=\"B\"><TrpMemoView Name=\"m1\" Top=\"9\"/></TrpMasterData>"
              "</TrpReportPage>"),
          [](const TrpReport& r) {
-             EXPECT_EQ(memo(r)->Parent()->Name(), QString("H"));
+             EXPECT_EQ(memo(r)->parent()->Name(), QString("H"));
              EXPECT_DOUBLE_EQ(memo(r)->Left(), 1);
              EXPECT_DOUBLE_EQ(memo(r)->Top(), 9);
-             EXPECT_TRUE(r.FindObject("B")->Objects().empty());
+             EXPECT_TRUE(r.findObject("B")->objects().empty());
          }},
         // Script text as a list of strings.
         {"ScriptText", document("", "ScriptText.Text=\"begin&#13;&#10;  x;&#13;&#10;end.\""),
@@ -266,7 +266,7 @@ std::vector<EdgeCase> edgeCases() {
          document("stray text <TrpReportPage Name=\"Page1\"/> more") + "trailing <junk",
          [](const TrpReport& r) {
              EXPECT_NE(page(r), nullptr);
-             EXPECT_TRUE(r.Errors().isEmpty());
+             EXPECT_TRUE(r.errors().isEmpty());
          }},
         // Rotation is stored modulo 360.
         {"Rotation", document(pageWithBand("<TrpMemoView Name=\"M1\" Rotation=\"-90\"/>")),
@@ -387,11 +387,11 @@ class ErrorLineTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ErrorLineTest, GivesTheExactLines) {
     const auto report = load(GetParam().data);
-    EXPECT_EQ(report->Errors(), GetParam().lines);
-    EXPECT_EQ(report->FindObject("Page1") != nullptr, GetParam().objectsRead);
+    EXPECT_EQ(report->errors(), GetParam().lines);
+    EXPECT_EQ(report->findObject("Page1") != nullptr, GetParam().objectsRead);
     // The data page is there in every case, as the report's first child.
-    ASSERT_FALSE(report->Objects().empty());
-    EXPECT_NE(dynamic_cast<TrpDataPage*>(report->Objects().front().get()), nullptr);
+    ASSERT_FALSE(report->objects().empty());
+    EXPECT_NE(dynamic_cast<TrpDataPage*>(report->objects().front().get()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(TemplateReader, ErrorLineTest, ::testing::ValuesIn(errorCases()),
@@ -456,13 +456,13 @@ class BreakPositionTest : public ::testing::TestWithParam<BreakCase> {};
 TEST_P(BreakPositionTest, SaysWhereTheDocumentBroke) {
     const BreakCase& c = GetParam();
     const auto report = load(c.data);
-    EXPECT_EQ(report->Errors(),
+    EXPECT_EQ(report->errors(),
               QStringList({"Invalid file format", QStringLiteral("line %1, column %2 (byte %3): %4")
                                                       .arg(c.line)
                                                       .arg(c.column)
                                                       .arg(c.byte)
                                                       .arg(QString::fromUtf8(c.what))}));
-    ASSERT_EQ(report->Objects().size(), 1u); // nothing but the data page is read
+    ASSERT_EQ(report->objects().size(), 1u); // nothing but the data page is read
 }
 
 INSTANTIATE_TEST_SUITE_P(TemplateReader, BreakPositionTest, ::testing::ValuesIn(breakCases()),
@@ -476,7 +476,7 @@ TEST(TemplateReader, UnknownClassSkipsOnlyItsElement) {
     const auto report = load(document(pageWithBand(
         "<TrpMemoView Name=\"M1\"/><TrpChartView Name=\"C1\"><TrpMemoView Name=\"Inner\"/></TrpChartView>"
         "<TrpMemoView Name=\"M2\" Left=\"4\"/>")));
-    EXPECT_EQ(report->FindObject("Inner"), nullptr);
+    EXPECT_EQ(report->findObject("Inner"), nullptr);
     ASSERT_NE(memo(*report, "M2"), nullptr);
     EXPECT_DOUBLE_EQ(memo(*report, "M2")->Left(), 4);
 }
@@ -485,7 +485,7 @@ TEST(TemplateReader, FailedRenameKeepsTheName) {
     const auto report =
         load(document(pageWithBand("<TrpMemoView Name=\"M1\"/><TrpMemoView Name=\"M2\" Name=\"M1\"/>")));
     EXPECT_NE(memo(*report, "M2"), nullptr);
-    EXPECT_EQ(report->FindObject("MasterData1")->Objects().size(), 2u);
+    EXPECT_EQ(report->findObject("MasterData1")->objects().size(), 2u);
 }
 
 // Names are looked up by key while reading; a name given up by a rename is free again, and a later
@@ -494,8 +494,8 @@ TEST(TemplateReader, RenamedObjectsFreeTheirNameAndCaseFoldedNamesMeetAgain) {
     const auto report = load(document(pageWithBand("<TrpMemoView Name=\"A\" Name=\"B\"/>"
                                                    "<TrpMemoView Name=\"a\" Left=\"4\"/>"
                                                    "<TrpMemoView Name=\"b\" Top=\"7\"/>")));
-    EXPECT_TRUE(report->Errors().isEmpty());
-    ASSERT_EQ(report->FindObject("MasterData1")->Objects().size(), 2u);
+    EXPECT_TRUE(report->errors().isEmpty());
+    ASSERT_EQ(report->findObject("MasterData1")->objects().size(), 2u);
     ASSERT_NE(memo(*report, "a"), nullptr);
     EXPECT_DOUBLE_EQ(memo(*report, "a")->Left(), 4);
     ASSERT_NE(memo(*report, "B"), nullptr);
@@ -524,7 +524,7 @@ TEST(TemplateReader, DeepNestingIsAFormatErrorNotACrash) {
     }
     const auto report = load(document(body));
     // The root is level 1, so the 200th memo view would open level 201.
-    EXPECT_EQ(report->Errors(),
+    EXPECT_EQ(report->errors(),
               QStringList({"Invalid file format",
                            "line 3, column 2588 (byte 2656): elements nested deeper than 200 levels"}));
 }
@@ -541,9 +541,9 @@ TEST(TemplateReader, PictureRecordCarriesThePng) {
 
     const auto report =
         load(document(pageWithBand("<TrpPictureView Name=\"P1\" Picture.PropData=\"" + hex + "\"/>")));
-    const auto* view = dynamic_cast<TrpPictureView*>(report->FindObject("P1"));
+    const auto* view = dynamic_cast<TrpPictureView*>(report->findObject("P1"));
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(report->Errors().isEmpty());
+    EXPECT_TRUE(report->errors().isEmpty());
     EXPECT_EQ(view->Picture().graphicClass(), QString("TPNGObject"));
     EXPECT_EQ(view->Picture().bytes(), buffer.data());
     EXPECT_EQ(view->Picture().image().size(), QSize(7, 3));
@@ -551,27 +551,27 @@ TEST(TemplateReader, PictureRecordCarriesThePng) {
 
 TEST(TemplateReader, PropDataNameIsMatchedWithExactCase) {
     const auto report = load(document(pageWithBand("<TrpPictureView Name=\"P1\" Picture.propdata=\"00\"/>")));
-    EXPECT_TRUE(report->Errors().isEmpty());
-    EXPECT_TRUE(dynamic_cast<TrpPictureView*>(report->FindObject("P1"))->Picture().isEmpty());
+    EXPECT_TRUE(report->errors().isEmpty());
+    EXPECT_TRUE(dynamic_cast<TrpPictureView*>(report->findObject("P1"))->Picture().isEmpty());
 }
 
 TEST(TemplateReader, KitchenTicketFixtureReadsWithoutErrors) {
     const auto report = load(ReportTest::fixture("kitchen_order.xml"));
-    EXPECT_TRUE(report->Errors().isEmpty()) << report->Errors().join('\n').toStdString();
+    EXPECT_TRUE(report->errors().isEmpty()) << report->errors().join('\n').toStdString();
     const auto* memo19 = memo(*report, "Memo19");
     ASSERT_NE(memo19, nullptr);
     EXPECT_EQ(memo19->Memo().size(), 5);
     ASSERT_EQ(memo19->Formats().size(), 6u);
     EXPECT_EQ(memo19->Formats()[2]->FormatStr, QString("dd/MM/yyyy hh:mm ampm"));
     EXPECT_EQ(memo19->Font().Height, -15);
-    const auto* header = report->FindObject("PageHeader1");
+    const auto* header = report->findObject("PageHeader1");
     EXPECT_EQ(header->Font().Height, -13);
     EXPECT_EQ(page(*report)->Font().Height, -11);
     EXPECT_DOUBLE_EQ(page(*report)->BottomMargin(), 7.5);
     EXPECT_TRUE(page(*report)->EndlessHeight());
     EXPECT_EQ(report->PrintOptions().ShowDialog, false);
     // A memo without its own font takes its band's.
-    const auto* line = report->FindObject("Line1");
+    const auto* line = report->findObject("Line1");
     EXPECT_EQ(line->Font().Height, -11);
 }
 
@@ -590,9 +590,9 @@ TEST(TemplateReader, FuzzRegressionsReadSafely) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const auto first = load(file.readAll());
-        const auto second = load(first->SaveToMemory());
-        const auto third = load(second->SaveToMemory());
-        EXPECT_EQ(third->SaveToMemory(), second->SaveToMemory()) << name.toStdString();
+        const auto second = load(first->saveToMemory());
+        const auto third = load(second->saveToMemory());
+        EXPECT_EQ(third->saveToMemory(), second->saveToMemory()) << name.toStdString();
     }
 }
 

@@ -3,10 +3,10 @@
 #include "Clock.h"
 
 const TrpPreparedBand* PreparedTicket::band(const QString& name, int page, int occurrence) const {
-    if (page >= pages().Count()) {
+    if (page >= pages().count()) {
         return nullptr;
     }
-    for (const TrpPreparedBand& b : pages().GetPage(page).bands) {
+    for (const TrpPreparedBand& b : pages().getPage(page).bands) {
         if (b.name == name && occurrence-- == 0) {
             return &b;
         }
@@ -38,7 +38,7 @@ PreparedTicket prepare(const QByteArray& templateXml, const QByteArray& json, co
     if (beforePrepare) {
         beforePrepare(*ticket.report);
     }
-    ticket.prepared = ticket.report->PrepareReport(true);
+    ticket.prepared = ticket.report->prepareReport(true);
     return ticket;
 }
 

@@ -14,7 +14,7 @@ struct PreparedTicket {
     std::unique_ptr<TrpReport> report;
     bool prepared = false;
 
-    const TrpPreviewPages& pages() const { return report->PreviewPages(); }
+    const TrpPreviewPages& pages() const { return report->previewPages(); }
     // The band of that name on a page (the first one placed), nullptr when absent.
     const TrpPreparedBand* band(const QString& name, int page = 0, int occurrence = 0) const;
     const TrpPreparedView* view(const TrpPreparedBand& band, const QString& name) const;
@@ -25,7 +25,7 @@ namespace EngineTest {
 // 25 December 2020, 19:05.
 QDateTime christmasEvening();
 
-// Adapters from `json`, then the template, then PrepareReport at `now`. Error lines are not reported.
+// Adapters from `json`, then the template, then prepareReport at `now`. Error lines are not reported.
 PreparedTicket prepare(const QByteArray& templateXml, const QByteArray& json,
                        const QDateTime& now = christmasEvening(),
                        const std::function<void(TrpReport&)>& beforePrepare = {});

@@ -32,26 +32,26 @@ QByteArray item(const char* name, int qty = 1, const char* second = nullptr, con
 // (86 px) pushes the remarks memo (17 px, "Order Notes: " at 10 pt) and the column captions down.
 constexpr double OrderMemoGrowth = 86 - 18.89765;
 constexpr double RemarksGrowth = 17 - 15.11812;
-constexpr double HeaderHeight = 90.70872 + OrderMemoGrowth + RemarksGrowth + 18.89765;
+constexpr double headerHeight = 90.70872 + OrderMemoGrowth + RemarksGrowth + 18.89765;
 // A row with a one-line name: the 11-point name memo needs 19 px, the rest moves down with it.
 constexpr double OneLineRow = 45.35436 + (19 - 18.89765);
-constexpr double FooterHeight = 60.47238236;
+constexpr double footerHeight = 60.47238236;
 
 TEST(TrpEngineKitchenTicket, ThreeOneLineRowsGiveTheComputedLength) {
     const PreparedTicket t =
         prepare(kitchenTemplate(),
                 kitchenData("[" + item("Soup") + "," + item("Bread", 2) + "," + item("Tea") + "]"));
-    ASSERT_TRUE(t.prepared) << t.report->Errors().join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(t.pages().Count(), 1);
+    ASSERT_TRUE(t.prepared) << t.report->errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(t.pages().count(), 1);
 
     const TrpPreparedBand* header = t.band(QStringLiteral("PageHeader1"));
     ASSERT_NE(header, nullptr);
     EXPECT_DOUBLE_EQ(header->bounds.top(), 0);
-    EXPECT_NEAR(header->bounds.height(), HeaderHeight, 1e-9) << "ends at its lowest memo";
+    EXPECT_NEAR(header->bounds.height(), headerHeight, 1e-9) << "ends at its lowest memo";
     for (int row = 0; row < 3; ++row) {
         const TrpPreparedBand* band = t.band(QStringLiteral("MasterData1"), 0, row);
         ASSERT_NE(band, nullptr) << row;
-        EXPECT_NEAR(band->bounds.top(), HeaderHeight + row * OneLineRow, 1e-9) << row;
+        EXPECT_NEAR(band->bounds.top(), headerHeight + row * OneLineRow, 1e-9) << row;
         EXPECT_NEAR(band->bounds.height(), OneLineRow, 1e-9) << "ends at the line";
         const TrpPreparedView* line = t.view(*band, QStringLiteral("Line1"));
         ASSERT_NE(line, nullptr);
@@ -59,14 +59,14 @@ TEST(TrpEngineKitchenTicket, ThreeOneLineRowsGiveTheComputedLength) {
     }
     const TrpPreparedBand* footer = t.band(QStringLiteral("PageFooter1"));
     ASSERT_NE(footer, nullptr);
-    EXPECT_NEAR(footer->bounds.top(), HeaderHeight + 3 * OneLineRow, 1e-9) << "follows the last row";
-    EXPECT_DOUBLE_EQ(footer->bounds.height(), FooterHeight);
+    EXPECT_NEAR(footer->bounds.top(), headerHeight + 3 * OneLineRow, 1e-9) << "follows the last row";
+    EXPECT_DOUBLE_EQ(footer->bounds.height(), footerHeight);
 
-    const TrpPageSettings& page = t.pages().GetPageSettings(0);
+    const TrpPageSettings& page = t.pages().getPageSettings(0);
     EXPECT_EQ(page.PaperSize, 256);
     EXPECT_NEAR(page.PaperWidth, 72, 1e-8);
-    EXPECT_NEAR(page.PaperHeight, 30 + (HeaderHeight + 3 * OneLineRow + FooterHeight) / Px + 7.5, 1e-8);
-    EXPECT_EQ(t.pages().GetPageSize(0), QSizeF(page.PaperWidth, page.PaperHeight));
+    EXPECT_NEAR(page.PaperHeight, 30 + (headerHeight + 3 * OneLineRow + footerHeight) / Px + 7.5, 1e-8);
+    EXPECT_EQ(t.pages().getPageSize(0), QSizeF(page.PaperWidth, page.PaperHeight));
 }
 
 TEST(TrpEngineKitchenTicket, AThreeLineNameMovesTheRowBelowItButNotTheQuantity) {
@@ -98,25 +98,25 @@ TEST(TrpEngineKitchenTicket, AThreeLineNameMovesTheRowBelowItButNotTheQuantity) 
 TEST(TrpEngineKitchenTicket, NoRowsLeavesHeaderAndFooter) {
     const PreparedTicket t = prepare(kitchenTemplate(), kitchenData("[]"));
     ASSERT_TRUE(t.prepared);
-    ASSERT_EQ(t.pages().Count(), 1);
+    ASSERT_EQ(t.pages().count(), 1);
     EXPECT_EQ(t.band(QStringLiteral("MasterData1")), nullptr);
     const TrpPreparedBand* footer = t.band(QStringLiteral("PageFooter1"));
     ASSERT_NE(footer, nullptr);
-    EXPECT_NEAR(footer->bounds.top(), HeaderHeight, 1e-9);
-    EXPECT_NEAR(t.pages().GetPageSize(0).height(), 30 + (HeaderHeight + FooterHeight) / Px + 7.5, 1e-8);
+    EXPECT_NEAR(footer->bounds.top(), headerHeight, 1e-9);
+    EXPECT_NEAR(t.pages().getPageSize(0).height(), 30 + (headerHeight + footerHeight) / Px + 7.5, 1e-8);
 }
 
 TEST(TrpEngineKitchenTicket, TheTemplateComesBackAsDesignedAfterPreparing) {
     const PreparedTicket t = prepare(kitchenTemplate(), kitchenData("[" + item("Soup") + "]"));
     ASSERT_TRUE(t.prepared);
-    const QByteArray before = t.report->SaveToMemory();
-    auto* memo = dynamic_cast<TrpCustomMemoView*>(t.report->FindObject(QStringLiteral("memo19")));
+    const QByteArray before = t.report->saveToMemory();
+    auto* memo = dynamic_cast<TrpCustomMemoView*>(t.report->findObject(QStringLiteral("memo19")));
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->Memo().front().startsWith(QLatin1String("Order Kind: [repDS_OrdersMaster.")))
         << "the designed text is back";
-    EXPECT_TRUE(t.report->PrepareReport(true));
-    EXPECT_EQ(t.report->SaveToMemory(), before) << "the designed template, not the laid-out one";
-    EXPECT_EQ(t.pages().Count(), 1) << "the last report was cleared";
+    EXPECT_TRUE(t.report->prepareReport(true));
+    EXPECT_EQ(t.report->saveToMemory(), before) << "the designed template, not the laid-out one";
+    EXPECT_EQ(t.pages().count(), 1) << "the last report was cleared";
 }
 
 // A page of 50 mm without margins (188.9765 px): header 20, rows 30, footer 20.
@@ -137,13 +137,13 @@ QByteArray fixedPageTemplate(bool endless) {
 
 TEST(TrpEngineFixedPages, BandsThatDoNotFitStartANewPageWithTheHeaderRepeated) {
     const PreparedTicket t = prepare(fixedPageTemplate(false), "{}");
-    ASSERT_TRUE(t.prepared) << t.report->Errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(t.prepared) << t.report->errors().join(QLatin1Char('\n')).toStdString();
     // Free space: 188.9765 - 20 (footer) - CurY; four rows fit after the header, then a break.
-    ASSERT_EQ(t.pages().Count(), 3);
+    ASSERT_EQ(t.pages().count(), 3);
     const int rowsPerPage[] = {4, 4, 2};
     int line = 1;
     for (int p = 0; p < 3; ++p) {
-        const auto& bands = t.pages().GetPage(p).bands;
+        const auto& bands = t.pages().getPage(p).bands;
         ASSERT_EQ(static_cast<int>(bands.size()), rowsPerPage[p] + 2) << p;
         EXPECT_EQ(bands.front().name, QStringLiteral("Head")) << p;
         EXPECT_DOUBLE_EQ(bands.front().bounds.top(), 0);
@@ -156,15 +156,15 @@ TEST(TrpEngineFixedPages, BandsThatDoNotFitStartANewPageWithTheHeaderRepeated) {
         EXPECT_EQ(foot.name, QStringLiteral("Foot"));
         EXPECT_NEAR(foot.bounds.top(), 50 * Px - 20, 1e-9) << "at the bottom of the printable area";
         EXPECT_EQ(foot.views.front().text, QStringList{QString::number(p + 1)});
-        EXPECT_EQ(t.pages().GetPageSize(p), QSizeF(72, 50)) << "a fixed page keeps its paper";
+        EXPECT_EQ(t.pages().getPageSize(p), QSizeF(72, 50)) << "a fixed page keeps its paper";
     }
 }
 
 TEST(TrpEngineFixedPages, TheSameTemplateEndlessIsOnePage) {
     const PreparedTicket t = prepare(fixedPageTemplate(true), "{}");
     ASSERT_TRUE(t.prepared);
-    ASSERT_EQ(t.pages().Count(), 1);
-    EXPECT_NEAR(t.pages().GetPageSize(0).height(), (20 + 10 * 30 + 20) / Px, 1e-8);
+    ASSERT_EQ(t.pages().count(), 1);
+    EXPECT_NEAR(t.pages().getPageSize(0).height(), (20 + 10 * 30 + 20) / Px, 1e-8);
 }
 
 TEST(TrpEngineSummary, SummaryFollowsTheHeaderAndTheFooterTheSummary) {
@@ -183,8 +183,8 @@ TEST(TrpEngineSummary, SummaryFollowsTheHeaderAndTheFooterTheSummary) {
         "</TrpReportPage>");
     const PreparedTicket t = prepare(xml, "{}");
     ASSERT_TRUE(t.prepared);
-    ASSERT_EQ(t.pages().Count(), 1);
-    const auto& bands = t.pages().GetPage(0).bands;
+    ASSERT_EQ(t.pages().count(), 1);
+    const auto& bands = t.pages().getPage(0).bands;
     ASSERT_EQ(bands.size(), 3u);
     EXPECT_EQ(bands[0].name, QStringLiteral("Head"));
     EXPECT_EQ(bands[1].name, QStringLiteral("Sum"));
@@ -192,7 +192,7 @@ TEST(TrpEngineSummary, SummaryFollowsTheHeaderAndTheFooterTheSummary) {
     EXPECT_DOUBLE_EQ(bands[1].bounds.height(), 118.89765) << "a stretched band ends at its lowest view";
     EXPECT_EQ(bands[2].name, QStringLiteral("Foot"));
     EXPECT_DOUBLE_EQ(bands[2].bounds.top(), 34.01577 + 118.89765);
-    const QSizeF size = t.pages().GetPageSize(0);
+    const QSizeF size = t.pages().getPageSize(0);
     EXPECT_NEAR(size.width(), 72, 1e-8);
     EXPECT_NEAR(size.height(), 15 + (34.01577 + 118.89765 + 77.85838) / Px, 1e-8);
 }
@@ -207,11 +207,11 @@ TEST(TrpEngineSummary, AnInvisibleFooterKeepsItsRoomOnAnEndlessPage) {
         "</TrpReportPage>");
     const PreparedTicket t = prepare(xml, "{}");
     ASSERT_TRUE(t.prepared);
-    ASSERT_EQ(t.pages().Count(), 1);
-    const auto& bands = t.pages().GetPage(0).bands;
+    ASSERT_EQ(t.pages().count(), 1);
+    const auto& bands = t.pages().getPage(0).bands;
     ASSERT_EQ(bands.size(), 1u) << "the footer does not print";
     EXPECT_EQ(bands[0].name, QStringLiteral("Sum"));
-    EXPECT_NEAR(t.pages().GetPageSize(0).height(), 15 + (30 + 40) / Px, 1e-8);
+    EXPECT_NEAR(t.pages().getPageSize(0).height(), 15 + (30 + 40) / Px, 1e-8);
 }
 
 // Sizes no printer can take are error lines of the template; nothing is laid out, so no empty or endless
@@ -224,8 +224,8 @@ TEST(TrpEngineGeometry, UnprintableSizesAreErrorLinesAndLayOutNothing) {
                              "</TrpReportSummary></TrpReportPage>";
     {
         const PreparedTicket t = prepare(ReportTest::document(sound), "{}");
-        ASSERT_TRUE(t.prepared) << t.report->Errors().join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(t.pages().Count(), 1);
+        ASSERT_TRUE(t.prepared) << t.report->errors().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(t.pages().count(), 1);
     }
     struct Case {
         const char* soundPart;
@@ -251,8 +251,8 @@ TEST(TrpEngineGeometry, UnprintableSizesAreErrorLinesAndLayOutNothing) {
         broken.replace(c.soundPart, c.broken);
         const PreparedTicket t = prepare(ReportTest::document(broken), "{}");
         EXPECT_FALSE(t.prepared) << c.broken;
-        EXPECT_EQ(t.pages().Count(), 0) << c.broken;
-        EXPECT_EQ(t.report->Errors(), QStringList{QString::fromLatin1(c.line)}) << c.broken;
+        EXPECT_EQ(t.pages().count(), 0) << c.broken;
+        EXPECT_EQ(t.report->errors(), QStringList{QString::fromLatin1(c.line)}) << c.broken;
     }
 }
 
@@ -269,8 +269,8 @@ public:
     void first() override {
         TrpMemoryTable::first();
         if (report != nullptr && innerResults.empty()) {
-            innerResults.push_back(report->Busy());
-            innerResults.push_back(report->PrepareReport(true));
+            innerResults.push_back(report->busy());
+            innerResults.push_back(report->prepareReport(true));
         }
     }
 };
@@ -287,12 +287,12 @@ TEST(TrpReportPrepare, ACallWhileBusyIsQueuedAndRunsAfterwards) {
                                               "<TrpMasterData Name=\"Rows\" Height=\"20\" Width=\"100\" "
                                               "DataSetName=\"repDS_Items\"/></TrpReportPage>"));
     table.report = report.get();
-    EXPECT_TRUE(report->PrepareReport(true));
+    EXPECT_TRUE(report->prepareReport(true));
     EXPECT_EQ(table.innerResults, (std::vector<bool>{true, false})) << "busy, queued, false at once";
-    EXPECT_FALSE(report->Busy());
+    EXPECT_FALSE(report->busy());
     EXPECT_EQ(table.openCount(), 1) << "an open query is not run again";
-    EXPECT_EQ(report->PreviewPages().Count(), 1) << "the queued preparation ran and cleared the first";
-    ASSERT_EQ(report->PreviewPages().GetPage(0).bands.size(), 1u);
+    EXPECT_EQ(report->previewPages().count(), 1) << "the queued preparation ran and cleared the first";
+    ASSERT_EQ(report->previewPages().getPage(0).bands.size(), 1u);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST(TrpMemoContent, NullsConvertByFieldTypeAndFormatsApplyPerExpression) {
             memo("Footer", "[Date]",
                  "DisplayFormat.Kind=\"fkDateTime\" DisplayFormat.FormatStr=\"dd/MM/yyyy\"")),
         Data);
-    ASSERT_TRUE(t.prepared) << t.report->Errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(t.prepared) << t.report->errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(textOf(t, "Head", "Seq"), QStringLiteral("Seq: 0")) << "a null number prints 0";
     EXPECT_EQ(textOf(t, "Head", "Kind"), QStringLiteral("Kind: ")) << "a null text prints nothing";
     EXPECT_EQ(textOf(t, "Head", "Paid"), QStringLiteral("False"));
@@ -109,7 +109,7 @@ TEST(TrpMemoContent, DataFieldMemosShowTheFieldAndRowsCountLines) {
     const QByteArray rows = memo("Qty", "[ignored]", "DataSetName=\"repDS_Items\" DataField=\"QTY\"") +
                             memo("Name", "[repDS_Items.&#34;Name&#34;] #[Line]");
     const PreparedTicket t = prepare(reportWith(QByteArray(), rows), Data);
-    ASSERT_TRUE(t.prepared) << t.report->Errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(t.prepared) << t.report->errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(textOf(t, "Rows", "Qty", 0), QStringLiteral("2"));
     EXPECT_EQ(textOf(t, "Rows", "Qty", 1), QString()) << "a null field's display text is empty";
     EXPECT_EQ(textOf(t, "Rows", "Name", 0), QStringLiteral("Soup #1"));
@@ -126,7 +126,7 @@ TEST(TrpMemoContent, AShrinkToFitMemoShowsAWideNumberWholeInASmallerFont) {
     const QByteArray data = R"({"repDS_OrdersMaster": [{"Order_Seq": 1}],
         "repDS_Items": [{"QTY": 2}, {"QTY": 4294967294}, {"QTY": 7}]})";
     const PreparedTicket t = prepare(reportWith(QByteArray(), rows), data);
-    ASSERT_TRUE(t.prepared) << t.report->Errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(t.prepared) << t.report->errors().join(QLatin1Char('\n')).toStdString();
     const auto placed = [&](int row) {
         const TrpPreparedBand* band = t.band(QStringLiteral("Rows"), 0, row);
         EXPECT_NE(band, nullptr);
@@ -159,7 +159,7 @@ TEST(TrpMemoContent, AShrinkToFitMemoShowsAWideNumberWholeInASmallerFont) {
 TEST(TrpMemoContent, ProgramTextWithBracketsIsEvaluated) {
     const QByteArray xml = reportWith(memo("Memo_VoidMessage", "Memo_VoidMessage"));
     const PreparedTicket dated = prepare(xml, Data, EngineTest::christmasEvening(), [](TrpReport& r) {
-        dynamic_cast<TrpCustomMemoView*>(r.FindObject(QStringLiteral("memo_voidmessage")))
+        dynamic_cast<TrpCustomMemoView*>(r.findObject(QStringLiteral("memo_voidmessage")))
             ->SetText(QStringLiteral("Voided on [Date]"));
     });
     ASSERT_TRUE(dated.prepared);
@@ -178,11 +178,11 @@ TEST(TrpMemoContent, AnUnknownNameEndsTheLayoutKeepingThePagesSoFar) {
     EXPECT_FALSE(t.prepared);
     const QString line =
         QStringLiteral("Note: Error in expression 'Manager': Undeclared identifier: 'Manager'");
-    EXPECT_EQ(t.report->Errors(), QStringList{line});
+    EXPECT_EQ(t.report->errors(), QStringList{line});
     ASSERT_EQ(box.texts().size(), 1);
     EXPECT_EQ(box.texts().front(),
               QStringLiteral("The following error(s) have occured:\r\n") + line + "\r\n");
-    ASSERT_EQ(t.pages().Count(), 1);
+    ASSERT_EQ(t.pages().count(), 1);
     EXPECT_NE(t.band(QStringLiteral("Rows"), 0, 1), nullptr) << "the rows placed before the error stay";
     EXPECT_EQ(t.band(QStringLiteral("Foot")), nullptr);
 }
@@ -191,7 +191,7 @@ TEST(TrpMemoContent, IgnoredExpressionErrorsPrintTheExpression) {
     const QByteArray xml = reportWith(memo("Note", "Ask [Manager] and [nobody.&#34;x&#34;]"), QByteArray(),
                                       "EngineOptions.IgnoreExprError=\"True\"");
     const PreparedTicket t = prepare(xml, Data);
-    ASSERT_TRUE(t.prepared) << t.report->Errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(t.prepared) << t.report->errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(textOf(t, "Head", "Note"), QStringLiteral("Ask Manager and nobody.\"x\""));
 }
 
@@ -221,8 +221,8 @@ TEST(TrpMemoContent, ErrorLinesOfPreparation) {
     for (const Case& c : cases) {
         const PreparedTicket t = prepare(c.xml, Data);
         EXPECT_FALSE(t.prepared) << c.why;
-        EXPECT_EQ(t.report->Errors(), QStringList{c.error}) << c.why;
-        EXPECT_EQ(t.pages().Count(), c.laidOut ? 1 : 0) << c.why;
+        EXPECT_EQ(t.report->errors(), QStringList{c.error}) << c.why;
+        EXPECT_EQ(t.pages().count(), c.laidOut ? 1 : 0) << c.why;
         if (!c.printed.isNull()) {
             EXPECT_EQ(textOf(t, "Head", "M"), c.printed) << c.why;
         }
@@ -242,10 +242,10 @@ TEST(TrpMemoContent, AdaptersOutsideDatasetsReportToThePreparingReportOnly) {
         // A fresh report each time: the first is destroyed before the second prepares.
         const PreparedTicket t = prepare(xml, Data);
         EXPECT_FALSE(t.prepared) << run;
-        EXPECT_EQ(t.report->Errors(), QStringList{QStringLiteral("M: Field not found: repDS_Items.\"Nope\"")})
+        EXPECT_EQ(t.report->errors(), QStringList{QStringLiteral("M: Field not found: repDS_Items.\"Nope\"")})
             << run;
-        EXPECT_EQ(t.data->adapter(QStringLiteral("repDS_Items"))->Report(), nullptr);
-        EXPECT_EQ(t.data->adapter(QStringLiteral("repDS_OrdersMaster"))->Report(), nullptr);
+        EXPECT_EQ(t.data->adapter(QStringLiteral("repDS_Items"))->report(), nullptr);
+        EXPECT_EQ(t.data->adapter(QStringLiteral("repDS_OrdersMaster"))->report(), nullptr);
     }
 }
 
@@ -263,7 +263,7 @@ TEST(TrpMemoContent, AbsurdNumericWidthsAndPrecisionsAreErrorLines) {
         const PreparedTicket t = prepare(xml, Data);
         EXPECT_FALSE(t.prepared) << format;
         EXPECT_EQ(
-            t.report->Errors(),
+            t.report->errors(),
             QStringList{QStringLiteral("M: Format \"%1\": a width or precision above 255 cannot be shown")
                             .arg(QString::fromLatin1(format))})
             << format;
@@ -280,7 +280,7 @@ TEST(TrpMemoContent, AbsurdNumericWidthsAndPrecisionsAreErrorLines) {
                                                "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"" +
                                                    QByteArray(c.format) + "\""));
         const PreparedTicket t = prepare(xml, Data);
-        ASSERT_TRUE(t.prepared) << c.format << t.report->Errors().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(t.prepared) << c.format << t.report->errors().join(QLatin1Char('\n')).toStdString();
         if (c.printed != nullptr) {
             EXPECT_EQ(textOf(t, "Head", "M"), QString::fromLatin1(c.printed)) << c.format;
         } else {

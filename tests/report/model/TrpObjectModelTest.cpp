@@ -82,10 +82,10 @@ TEST(ObjectModel, FontInheritance) {
     EXPECT_EQ(report.Font().Color, TrpBlack);
     EXPECT_EQ(report.Font().Charset, 1);
 
-    auto* page = report.Create<TrpReportPage>();
-    auto* band = page->Create<TrpMasterData>();
-    auto* memo = band->Create<TrpMemoView>();
-    auto* own = band->Create<TrpMemoView>();
+    auto* page = report.create<TrpReportPage>();
+    auto* band = page->create<TrpMasterData>();
+    auto* memo = band->create<TrpMemoView>();
+    auto* own = band->create<TrpMemoView>();
     TrpFont big;
     big.Height = -21;
     own->SetFont(big);
@@ -107,15 +107,15 @@ TEST(ObjectModel, FontInheritance) {
     EXPECT_EQ(memo->Font().Height, -9);
 
     // An object attached to a parent takes its font.
-    auto* late = band->Create<TrpLineView>();
+    auto* late = band->create<TrpLineView>();
     EXPECT_EQ(late->Font().Height, -9);
 }
 
 TEST(ObjectModel, PropertiesByDottedPath) {
     TrpReport report;
-    auto* page = report.Create<TrpReportPage>();
-    auto* band = page->Create<TrpMasterData>();
-    auto* memo = band->Create<TrpMemoView>();
+    auto* page = report.create<TrpReportPage>();
+    auto* band = page->create<TrpMasterData>();
+    auto* memo = band->create<TrpMemoView>();
     EXPECT_TRUE(memo->setProperty("Frame.Typ", 12));
     EXPECT_TRUE(memo->setProperty("DisplayFormat.Kind", static_cast<int>(TrpFormatKind::fkDateTime)));
     EXPECT_TRUE(report.setProperty("PrintOptions.Printer", QString("Bar")));
@@ -132,9 +132,9 @@ TEST(ObjectModel, PropertiesByDottedPath) {
 
 TEST(ObjectModel, RenamingToAnotherObjectsNameIsRefused) {
     TrpReport report;
-    auto* page = report.Create<TrpReportPage>();
+    auto* page = report.create<TrpReportPage>();
     page->SetName("Page1");
-    auto* band = page->Create<TrpPageHeader>();
+    auto* band = page->create<TrpPageHeader>();
     band->SetName("Header");
     try {
         band->SetName("PAGE1");
@@ -151,22 +151,22 @@ TEST(ObjectModel, RenamingToAnotherObjectsNameIsRefused) {
 TEST(ObjectModel, FindObjectIsDepthFirstAndIgnoresLetterCase) {
     TrpReport report;
     report.SetName("Report");
-    auto* page = report.Create<TrpReportPage>();
+    auto* page = report.create<TrpReportPage>();
     page->SetName("Page1");
-    auto* first = page->Create<TrpPageHeader>();
-    auto* inFirst = first->Create<TrpMemoView>();
+    auto* first = page->create<TrpPageHeader>();
+    auto* inFirst = first->create<TrpMemoView>();
     inFirst->SetName("Memo_VoidMessage");
-    auto* second = page->Create<TrpMasterData>();
+    auto* second = page->create<TrpMasterData>();
     second->SetName("Second");
-    EXPECT_EQ(report.FindObject("memo_voidmessage"), inFirst);
-    EXPECT_EQ(report.FindObject("SECOND"), second);
-    EXPECT_EQ(report.FindObject("Report"), nullptr); // the report itself is no candidate
-    EXPECT_EQ(report.FindObject("Missing"), nullptr);
-    EXPECT_EQ(report.FindObject(""), nullptr);
+    EXPECT_EQ(report.findObject("memo_voidmessage"), inFirst);
+    EXPECT_EQ(report.findObject("SECOND"), second);
+    EXPECT_EQ(report.findObject("Report"), nullptr); // the report itself is no candidate
+    EXPECT_EQ(report.findObject("Missing"), nullptr);
+    EXPECT_EQ(report.findObject(""), nullptr);
     // Letter case is ignored in the basic Latin letters only.
     inFirst->SetName(QString::fromUtf8("Łódź"));
-    EXPECT_EQ(report.FindObject(QString::fromUtf8("Łódź")), inFirst);
-    EXPECT_EQ(report.FindObject(QString::fromUtf8("łÓdź")), nullptr);
+    EXPECT_EQ(report.findObject(QString::fromUtf8("Łódź")), inFirst);
+    EXPECT_EQ(report.findObject(QString::fromUtf8("łÓdź")), nullptr);
 }
 
 TEST(ObjectModel, MemoText) {

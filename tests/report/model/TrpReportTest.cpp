@@ -33,41 +33,41 @@ protected:
 
 TEST_F(ReportLoadTest, LoadsTheTemplateFile) {
     const QString path = write("rep_KitchenOrder.xml", ReportTest::fixture("kitchen_order.xml"));
-    EXPECT_TRUE(report.LoadFromFile(path));
-    EXPECT_EQ(report.FileName(), path);
-    EXPECT_NE(report.FindObject("memo19"), nullptr);
+    EXPECT_TRUE(report.loadFromFile(path));
+    EXPECT_EQ(report.fileName(), path);
+    EXPECT_NE(report.findObject("memo19"), nullptr);
     EXPECT_TRUE(box.texts().isEmpty());
 }
 
 TEST_F(ReportLoadTest, MissingFileEmptiesTheReportSilently) {
-    ASSERT_TRUE(report.LoadFromFile(write("a.xml", ReportTest::fixture("kitchen_order.xml"))));
-    EXPECT_FALSE(report.LoadFromFile(dir.filePath("deleted.xml")));
-    EXPECT_TRUE(report.Objects().empty()); // no pages, no data page
+    ASSERT_TRUE(report.loadFromFile(write("a.xml", ReportTest::fixture("kitchen_order.xml"))));
+    EXPECT_FALSE(report.loadFromFile(dir.filePath("deleted.xml")));
+    EXPECT_TRUE(report.objects().empty()); // no pages, no data page
     EXPECT_TRUE(report.Datasets().empty());
-    EXPECT_TRUE(report.FileName().isEmpty());
+    EXPECT_TRUE(report.fileName().isEmpty());
     EXPECT_TRUE(box.texts().isEmpty());
     EXPECT_EQ(report.PrintOptions().Printer, QString("Default"));
 }
 
 TEST_F(ReportLoadTest, FileThatCannotBeOpenedRaisesAfterEmptying) {
-    ASSERT_TRUE(report.LoadFromFile(write("a.xml", ReportTest::fixture("kitchen_order.xml"))));
+    ASSERT_TRUE(report.loadFromFile(write("a.xml", ReportTest::fixture("kitchen_order.xml"))));
     const QString folder = dir.filePath("folder.xml");
     ASSERT_TRUE(QDir().mkdir(folder));
     try {
-        report.LoadFromFile(folder);
+        report.loadFromFile(folder);
         FAIL() << "no error";
     } catch (const TrpError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(folder)))
             << e.what();
         EXPECT_GT(e.message().size(), QStringLiteral("Cannot open file \"%1\". ").arg(folder).size());
     }
-    EXPECT_TRUE(report.Objects().empty());
+    EXPECT_TRUE(report.objects().empty());
     // Missing, but asked to raise.
-    EXPECT_THROW(report.LoadFromFile(dir.filePath("deleted.xml"), true), TrpError);
+    EXPECT_THROW(report.loadFromFile(dir.filePath("deleted.xml"), true), TrpError);
 }
 
 TEST_F(ReportLoadTest, ErrorLinesAreReportedInOneBox) {
-    report.LoadFromMemory(
+    report.loadFromMemory(
         document(pageWithBand("<TrpZeta Name=\"Z\"/><TrpMemoView Name=\"M1\" Left=\"x\"/>")));
     ASSERT_EQ(box.texts().size(), 1);
     EXPECT_EQ(box.texts()[0], QString("The following error(s) have occured:\r\n"
@@ -78,9 +78,9 @@ TEST_F(ReportLoadTest, ErrorLinesAreReportedInOneBox) {
 
 TEST_F(ReportLoadTest, InvalidFileKeepsOnlyTheDataPage) {
     const QString path = write("bad.xml", "<TrpReport>");
-    report.LoadFromFile(path);
-    ASSERT_EQ(report.Objects().size(), 1u);
-    EXPECT_EQ(report.Objects()[0]->Name(), QString("Data"));
+    report.loadFromFile(path);
+    ASSERT_EQ(report.objects().size(), 1u);
+    EXPECT_EQ(report.objects()[0]->Name(), QString("Data"));
     // The path as given names the file; it begins with "/", which sorts before "Invalid", yet stays below.
     EXPECT_EQ(box.texts(),
               QStringList{"The following error(s) have occured:\r\nInvalid file format\r\n" + path +
@@ -90,12 +90,12 @@ TEST_F(ReportLoadTest, InvalidFileKeepsOnlyTheDataPage) {
 // A detail line stays right below its line wherever the sorting puts that line; lines sorted in after it
 // still land in order.
 TEST_F(ReportLoadTest, DetailLineStaysBelowItsLine) {
-    report.AddError("Zeta");
-    report.AddError("Invalid file format", "/a.xml: line 1, column 1 (byte 0): x");
-    report.AddError("Alpha");
-    report.AddError("Omega");
-    report.AddError("Invalid file format", "/b.xml: line 2, column 1 (byte 9): y");
-    EXPECT_EQ(report.Errors(), QStringList({"Alpha", "Invalid file format",
+    report.addError("Zeta");
+    report.addError("Invalid file format", "/a.xml: line 1, column 1 (byte 0): x");
+    report.addError("Alpha");
+    report.addError("Omega");
+    report.addError("Invalid file format", "/b.xml: line 2, column 1 (byte 9): y");
+    EXPECT_EQ(report.errors(), QStringList({"Alpha", "Invalid file format",
                                             "/a.xml: line 1, column 1 (byte 0): x", "Omega", "Zeta"}));
 }
 
@@ -103,35 +103,35 @@ TEST_F(ReportLoadTest, SilentModes) {
     const QByteArray bad = document("<TrpZeta/>");
     report.EngineOptions().NewSilentMode = TrpSilentMode::simReThrow;
     try {
-        report.LoadFromMemory(bad);
+        report.loadFromMemory(bad);
         FAIL() << "no error";
     } catch (const TrpError& e) {
         EXPECT_EQ(e.message(),
                   QString("The following error(s) have occured:\r\nCannot find class TrpZeta\r\n"));
     }
     report.EngineOptions().NewSilentMode = TrpSilentMode::simSilent;
-    report.LoadFromMemory(bad);
+    report.loadFromMemory(bad);
     EXPECT_TRUE(box.texts().isEmpty());
-    EXPECT_EQ(report.Errors(), QStringList{"Cannot find class TrpZeta"});
+    EXPECT_EQ(report.errors(), QStringList{"Cannot find class TrpZeta"});
     // The file cannot change the component's silent mode.
-    report.LoadFromMemory(document("", "EngineOptions.NewSilentMode=\"simMessageBoxes\""));
+    report.loadFromMemory(document("", "EngineOptions.NewSilentMode=\"simMessageBoxes\""));
     EXPECT_EQ(report.EngineOptions().NewSilentMode, TrpSilentMode::simSilent);
 }
 
 TEST_F(ReportLoadTest, DataPageIsAddedWhenMissing) {
-    report.LoadFromMemory(document("<TrpReportPage Name=\"Data\"/>"));
-    ASSERT_EQ(report.Objects().size(), 2u);
-    EXPECT_NE(dynamic_cast<TrpDataPage*>(report.Objects()[0].get()), nullptr);
-    EXPECT_EQ(report.Objects()[0]->Name(), QString("Data1"));
-    EXPECT_EQ(report.Objects()[1]->Name(), QString("Data"));
+    report.loadFromMemory(document("<TrpReportPage Name=\"Data\"/>"));
+    ASSERT_EQ(report.objects().size(), 2u);
+    EXPECT_NE(dynamic_cast<TrpDataPage*>(report.objects()[0].get()), nullptr);
+    EXPECT_EQ(report.objects()[0]->Name(), QString("Data1"));
+    EXPECT_EQ(report.objects()[1]->Name(), QString("Data"));
     // A file with its own data page keeps it.
-    report.LoadFromMemory(document("<TrpReportPage Name=\"Page1\"/><TrpDataPage Name=\"D\"/>"));
-    ASSERT_EQ(report.Objects().size(), 2u);
-    EXPECT_EQ(report.Objects()[1]->Name(), QString("D"));
+    report.loadFromMemory(document("<TrpReportPage Name=\"Page1\"/><TrpDataPage Name=\"D\"/>"));
+    ASSERT_EQ(report.objects().size(), 2u);
+    EXPECT_EQ(report.objects()[1]->Name(), QString("D"));
 }
 
 TEST_F(ReportLoadTest, EmptyingResetsTheTemplateValues) {
-    report.LoadFromMemory(document(
+    report.loadFromMemory(document(
         "<Datasets><item DataSetName=\"x\"/></Datasets><TrpReportPage Name=\"Page1\"/>",
         "PrintOptions.Printer=\"Kitchen\" PrintOptions.ShowDialog=\"False\" PrintOptions.Copies=\"4\" "
         "PrintOptions.Collate=\"False\" PrintOptions.PrintPages=\"ppOdd\" PrintOptions.Reverse=\"True\" "
@@ -151,8 +151,8 @@ TEST_F(ReportLoadTest, EmptyingResetsTheTemplateValues) {
     EXPECT_DOUBLE_EQ(report.PreviewOptions().Zoom, 1);
 
     const double before = TrpDateTime::now();
-    report.Clear();
-    EXPECT_TRUE(report.Objects().empty());
+    report.clear();
+    EXPECT_TRUE(report.objects().empty());
     EXPECT_TRUE(report.Datasets().empty());
     const TrpPrintOptions& print = report.PrintOptions();
     EXPECT_EQ(print.Printer, QString("Default"));
@@ -176,19 +176,19 @@ TEST_F(ReportLoadTest, EmptyingResetsTheTemplateValues) {
     EXPECT_FALSE(report.PreviewOptions().OutlineVisible);
     EXPECT_EQ(report.PreviewOptions().OutlineWidth, 120);
     EXPECT_EQ(report.PreviewOptions().PagesInCache, 50);
-    EXPECT_EQ(report.SystemVariableNames(),
+    EXPECT_EQ(report.systemVariableNames(),
               (QStringList{"Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#",
                            "CopyName#", "TableRow", "TableColumn"}));
 
     // A new load starts with PrintIfEmpty true again.
-    report.LoadFromMemory(document(""));
+    report.loadFromMemory(document(""));
     EXPECT_TRUE(report.EngineOptions().PrintIfEmpty);
 }
 
 TEST_F(ReportLoadTest, VoidMessageSequence) {
-    report.LoadFromMemory(
+    report.loadFromMemory(
         document(pageWithBand("<TrpMemoView Name=\"Memo_VoidMessage\" Text=\"Memo_VoidMessage\"/>")));
-    auto* memo = dynamic_cast<TrpMemoView*>(report.FindObject("memo_voidmessage"));
+    auto* memo = dynamic_cast<TrpMemoView*>(report.findObject("memo_voidmessage"));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->Text(), QString("Memo_VoidMessage\r\n"));
     memo->SetText("Item Voided: Soup\r\nTable 4");

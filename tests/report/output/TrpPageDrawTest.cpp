@@ -17,7 +17,7 @@ namespace {
 constexpr double Px = TrpPixelsPerMm;
 
 TrpMemoView* addMemo(TrpComponent* band, const char* name, QRectF r, const QString& text) {
-    auto* memo = band->Create<TrpMemoView>();
+    auto* memo = band->create<TrpMemoView>();
     memo->SetName(QString::fromLatin1(name));
     memo->SetLeft(r.left());
     memo->SetTop(r.top());
@@ -39,13 +39,13 @@ TrpPictureView* addPicture(TrpComponent* band, const char* name, QRectF r, QSize
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    auto* picture = band->Create<TrpPictureView>();
+    auto* picture = band->create<TrpPictureView>();
     picture->SetName(QString::fromLatin1(name));
     picture->SetLeft(r.left());
     picture->SetTop(r.top());
     picture->SetWidth(r.width());
     picture->SetHeight(r.height());
-    picture->PictureForEditing()->setImageData(QString::fromLatin1(TrpPicture::PngClassName), png);
+    picture->pictureForEditing()->setImageData(QString::fromLatin1(TrpPicture::PngClassName), png);
     return picture;
 }
 
@@ -53,24 +53,24 @@ TrpPictureView* addPicture(TrpComponent* band, const char* name, QRectF r, QSize
 std::unique_ptr<TrpReport> drawingReport() {
     auto report = std::make_unique<TrpReport>();
     report->EngineOptions().NewSilentMode = TrpSilentMode::simSilent;
-    auto* page = report->Create<TrpReportPage>();
+    auto* page = report->create<TrpReportPage>();
     page->SetName(QStringLiteral("Page1"));
     page->SetPaperWidth(72);
     page->SetPaperHeight(100);
     page->SetLeftMargin(1);
     page->SetTopMargin(2);
     page->SetEndlessHeight(true);
-    auto* header = page->Create<TrpPageHeader>();
+    auto* header = page->create<TrpPageHeader>();
     header->SetName(QStringLiteral("Head"));
     header->SetWidth(264);
     header->SetHeight(200);
 
-    auto* line = header->Create<TrpLineView>();
+    auto* line = header->create<TrpLineView>();
     line->SetName(QStringLiteral("Rule"));
     line->SetTop(10);
     line->SetWidth(264);
-    line->FrameForEditing()->SetTyp(TrpFrameTyp::ftTop);
-    line->FrameForEditing()->SetWidth(2);
+    line->frameForEditing()->SetTyp(TrpFrameTyp::ftTop);
+    line->frameForEditing()->SetWidth(2);
 
     addMemo(header, "Right", QRectF(0, 20, 200, 20), QStringLiteral("WWW"))->SetHAlign(TrpHAlign::haRight);
     addMemo(header, "PreviewOnly", QRectF(0, 50, 100, 20), QStringLiteral("WWWW"))
@@ -101,9 +101,9 @@ int inkIn(const QImage& image, QRect r) {
 
 TEST(TrpPageDraw, ViewsLandWhereTheLayoutPutThemAtAnyScale) {
     auto report = drawingReport();
-    ASSERT_TRUE(report->PrepareReport(true));
-    const TrpPreviewPages& pages = report->PreviewPages();
-    ASSERT_EQ(pages.Count(), 1);
+    ASSERT_TRUE(report->prepareReport(true));
+    const TrpPreviewPages& pages = report->previewPages();
+    ASSERT_EQ(pages.count(), 1);
     for (const double dpi : {96.0, 203.0}) {
         const double s = dpi / 96;
         const QImage image = TrpPageRenderer::renderImage(pages, 0, dpi);
@@ -141,8 +141,8 @@ TEST(TrpPageDraw, ImagesKeptByTheCallerStayIntactWhileMoreAreRendered) {
     // Raster pixels are reused from one image to the next: one still held must not be drawn over, and a
     // reused one is drawn whole, not over what was there.
     auto report = drawingReport();
-    ASSERT_TRUE(report->PrepareReport(true));
-    const TrpPreviewPages& pages = report->PreviewPages();
+    ASSERT_TRUE(report->prepareReport(true));
+    const TrpPreviewPages& pages = report->previewPages();
     QImage first = TrpPageRenderer::renderImage(pages, 0, 203);
     const QImage expected = first.copy();
     QImage second = TrpPageRenderer::renderImage(pages, 0, 203);
@@ -165,12 +165,12 @@ TEST(TrpPageDraw, ImagesKeptByTheCallerStayIntactWhileMoreAreRendered) {
 std::unique_ptr<TrpReport> reachingReport(bool pageFrame) {
     auto report = drawingReport();
     if (pageFrame) {
-        auto* page = static_cast<TrpReportPage*>(report->FindObject(QStringLiteral("Page1")));
-        page->FrameForEditing()->SetTyp(TrpFrameTyp::ftLeft | TrpFrameTyp::ftRight | TrpFrameTyp::ftTop |
+        auto* page = static_cast<TrpReportPage*>(report->findObject(QStringLiteral("Page1")));
+        page->frameForEditing()->SetTyp(TrpFrameTyp::ftLeft | TrpFrameTyp::ftRight | TrpFrameTyp::ftTop |
                                         TrpFrameTyp::ftBottom);
-        page->FrameForEditing()->SetWidth(4);
+        page->frameForEditing()->SetWidth(4);
     }
-    TrpComponent* header = report->FindObject(QStringLiteral("Head"));
+    TrpComponent* header = report->findObject(QStringLiteral("Head"));
     TrpMemoView* overflow = addMemo(header, "Overflow", QRectF(0, 200, 250, 15),
                                     QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"));
     overflow->SetClipped(false);
@@ -181,13 +181,13 @@ std::unique_ptr<TrpReport> reachingReport(bool pageFrame) {
 
     addPicture(header, "Natural", QRectF(0, 350, 20, 20), QSize(100, 40), Qt::blue)->SetStretched(false);
 
-    auto* rule = header->Create<TrpLineView>();
+    auto* rule = header->create<TrpLineView>();
     rule->SetName(QStringLiteral("Thick"));
     rule->SetTop(400);
     rule->SetWidth(264);
-    rule->FrameForEditing()->SetTyp(TrpFrameTyp::ftTop);
-    rule->FrameForEditing()->SetWidth(12);
-    addMemo(header, "Last", QRectF(0, 402, 250, 15), QStringLiteral("eight"))->FillForEditing()->BackColor =
+    rule->frameForEditing()->SetTyp(TrpFrameTyp::ftTop);
+    rule->frameForEditing()->SetWidth(12);
+    addMemo(header, "Last", QRectF(0, 402, 250, 15), QStringLiteral("eight"))->fillForEditing()->BackColor =
         0x00FFFF;
     header->SetHeight(430);
     return report;
@@ -198,8 +198,8 @@ TEST(TrpPageDraw, AnImageIsThePageDrawnOnWhiteWhateverItsViewsReach) {
     // rectangle may be cleared again by a later view, and nothing left by an earlier image may remain.
     for (const bool pageFrame : {false, true}) {
         auto report = reachingReport(pageFrame);
-        ASSERT_TRUE(report->PrepareReport(true));
-        const TrpPreviewPages& pages = report->PreviewPages();
+        ASSERT_TRUE(report->prepareReport(true));
+        const TrpPreviewPages& pages = report->previewPages();
         for (const double dpi : {96.0, 203.0, 600.0}) {
             const double s = dpi / 96;
             QImage stale = TrpPageRenderer::renderImage(pages, 0, dpi);
@@ -208,7 +208,7 @@ TEST(TrpPageDraw, AnImageIsThePageDrawnOnWhiteWhateverItsViewsReach) {
             stale = QImage();
             expected.fill(Qt::white);
             QPainter painter(&expected);
-            pages.DrawPage(0, painter, s, s, QPointF(0, 0), TrpDrawTarget::Printer);
+            pages.drawPage(0, painter, s, s, QPointF(0, 0), TrpDrawTarget::Printer);
             painter.end();
             // The fixture does reach: text under the unclipped memo's bottom and blue under the picture's.
             const double y0 = 2 * Px * s;
@@ -230,14 +230,14 @@ TEST(TrpPageDraw, AnImageIsThePageDrawnOnWhiteWhateverItsViewsReach) {
 
 TEST(TrpPageDraw, ThePreviewShowsItsViewsAndStaysInsideThePage) {
     auto report = drawingReport();
-    ASSERT_TRUE(report->PrepareReport(true));
-    const TrpPreviewPages& pages = report->PreviewPages();
+    ASSERT_TRUE(report->prepareReport(true));
+    const TrpPreviewPages& pages = report->previewPages();
     QImage image(800, 1000, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     // Zoom 100 %, the page drawn 40 px right and 30 px down in the window, the painter's own state kept.
     painter.setPen(Qt::blue);
-    pages.DrawPage(0, painter, 1, 1, QPointF(40, 30), TrpDrawTarget::Preview);
+    pages.drawPage(0, painter, 1, 1, QPointF(40, 30), TrpDrawTarget::Preview);
     EXPECT_EQ(painter.pen().color(), QColor(Qt::blue));
     painter.end();
     const double x0 = 40 + 1 * Px;
@@ -245,7 +245,7 @@ TEST(TrpPageDraw, ThePreviewShowsItsViewsAndStaysInsideThePage) {
     EXPECT_GT(inkIn(image, QRect(static_cast<int>(x0), static_cast<int>(y0 + 50), 100, 20)), 0)
         << "the preview shows views meant for the preview";
     EXPECT_EQ(inkIn(image, QRect(0, 0, 40, 1000)), 0) << "nothing left of the page";
-    EXPECT_EQ(pages.GetPageSize(0).width(), 72);
+    EXPECT_EQ(pages.getPageSize(0).width(), 72);
 }
 
 } // namespace

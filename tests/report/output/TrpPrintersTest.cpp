@@ -30,8 +30,8 @@ protected:
 
 TEST_F(PrinterList, SortedByNameWithTheDefaultSelected) {
     use({"grill", "Packaging", "Bar", "Kitchen"}, "Kitchen");
-    EXPECT_EQ(list().PrinterNames(), QStringList({"Bar", "grill", "Kitchen", "Packaging"}));
-    EXPECT_TRUE(list().HasPhysicalPrinters());
+    EXPECT_EQ(list().printerNames(), QStringList({"Bar", "grill", "Kitchen", "Packaging"}));
+    EXPECT_TRUE(list().hasPhysicalPrinters());
     ASSERT_TRUE(list().Printer());
     EXPECT_EQ(list().Printer()->Name, QStringLiteral("Kitchen"));
     EXPECT_TRUE(list().Printer()->Initialized);
@@ -61,15 +61,15 @@ TEST_F(PrinterList, SelectionByNameIgnoresCaseAndKeepsThePreviousForUnknownNames
         {"packaging", "Packaging"},
     };
     for (const Step& s : steps) {
-        list().SelectPrinter(QString::fromLatin1(s.name));
+        list().selectPrinter(QString::fromLatin1(s.name));
         EXPECT_EQ(list().Printer()->Name, QString::fromLatin1(s.selected)) << s.name;
     }
 }
 
 TEST_F(PrinterList, NoPrintersGiveTheVirtualPrinter) {
     use({}, QString());
-    EXPECT_FALSE(list().HasPhysicalPrinters());
-    EXPECT_EQ(list().PrinterNames(), QStringList({"Virtual"}));
+    EXPECT_FALSE(list().hasPhysicalPrinters());
+    EXPECT_EQ(list().printerNames(), QStringList({"Virtual"}));
     ASSERT_TRUE(list().Printer());
     EXPECT_TRUE(list().Printer()->isVirtual());
     EXPECT_EQ(list().Printer()->DpiX, 600);
@@ -79,9 +79,9 @@ TEST_F(PrinterList, NoPrintersGiveTheVirtualPrinter) {
 
 TEST_F(PrinterList, APrinterRemovedAfterTheListWasMadeStaysUninitialized) {
     use({"Grill", "Kitchen"}, "Kitchen");
-    ASSERT_EQ(list().PrinterNames().size(), 2); // the list is made now
+    ASSERT_EQ(list().printerNames().size(), 2); // the list is made now
     spooler->setPrinters({"Kitchen"});
-    list().SelectPrinter(QStringLiteral("Grill"));
+    list().selectPrinter(QStringLiteral("Grill"));
     EXPECT_EQ(list().Printer()->Name, QStringLiteral("Grill"));
     EXPECT_FALSE(list().Printer()->Initialized);
 }
@@ -90,14 +90,14 @@ TEST_F(PrinterList, APrinterRemovedAfterTheListWasMadeStaysUninitialized) {
 // is still there; from an empty list, printers that appear are found.
 TEST_F(PrinterList, RefreshReadsTheQueuesAgainAndKeepsTheSelection) {
     use({}, "");
-    EXPECT_FALSE(list().HasPhysicalPrinters());
+    EXPECT_FALSE(list().hasPhysicalPrinters());
     spooler->setPrinters({"Grill", "Kitchen", "Bar"});
     TrpPrinters::refresh();
-    EXPECT_TRUE(list().HasPhysicalPrinters());
-    list().SelectPrinter(QStringLiteral("Grill"));
+    EXPECT_TRUE(list().hasPhysicalPrinters());
+    list().selectPrinter(QStringLiteral("Grill"));
     spooler->setPrinters({"Grill", "Kitchen", "Salads"});
     TrpPrinters::refresh();
-    EXPECT_EQ(list().PrinterNames(), QStringList({"Grill", "Kitchen", "Salads"}));
+    EXPECT_EQ(list().printerNames(), QStringList({"Grill", "Kitchen", "Salads"}));
     EXPECT_EQ(list().Printer()->Name, QStringLiteral("Grill"));
     spooler->setPrinters({"Kitchen"});
     TrpPrinters::refresh();
@@ -109,12 +109,12 @@ TEST_F(PrinterList, RefreshReadsTheQueuesAgainAndKeepsTheSelection) {
 TEST_F(PrinterList, RefreshDuringAJobLeavesTheJobItsPrinter) {
     use({"Grill", "Kitchen"}, "Kitchen");
     TrpPrinters& before = list();
-    std::shared_ptr<TrpCustomPrinter> printing = list().PrinterForJob();
+    std::shared_ptr<TrpCustomPrinter> printing = list().printerForJob();
     const std::weak_ptr<TrpCustomPrinter> watched = printing;
     spooler->setPrinters({"Grill", "Kitchen", "Salads"});
     TrpPrinters::refresh();
     EXPECT_EQ(&list(), &before) << "the list object is the one held before";
-    EXPECT_EQ(list().PrinterNames(), QStringList({"Grill", "Kitchen", "Salads"}));
+    EXPECT_EQ(list().printerNames(), QStringList({"Grill", "Kitchen", "Salads"}));
     EXPECT_EQ(list().Printer()->Name, QStringLiteral("Kitchen"));
     EXPECT_EQ(printing->Name, QStringLiteral("Kitchen"));
     EXPECT_TRUE(printing->Initialized) << "the job's printer is still usable";
@@ -124,7 +124,7 @@ TEST_F(PrinterList, RefreshDuringAJobLeavesTheJobItsPrinter) {
 
 TEST(TrpCustomPrinterSettings, PageSettingsHandedToTheDriver) {
     TrpVirtualPrinter printer;
-    ASSERT_TRUE(printer.Init());
+    ASSERT_TRUE(printer.init());
     struct Case {
         const char* why;
         int paper;

@@ -41,7 +41,7 @@ protected:
             pages.pages.push_back(TextPageSource::ticket(100 + i, {QStringLiteral("Page %1").arg(i)}));
         }
     }
-    bool print() { return TrpReportPrinter::Print(report, pages); }
+    bool print() { return TrpReportPrinter::print(report, pages); }
     // The order in which pages reached the paper, as page lengths minus 100.
     std::vector<int> printedPages(int job = 0) const {
         std::vector<int> order;
@@ -79,12 +79,12 @@ TEST_F(ReportPrinting, ATemplateCannotRedirectPrintingIntoAFile) {
     const QString stolen = dir.filePath(QStringLiteral("stolen.prn"));
     const auto loaded = ReportTest::load(ReportTest::document(
         "<TrpReportPage Name=\"Page1\"/>", "PrintOptions.PrnOutFileName=\"" + stolen.toUtf8() + "\""));
-    EXPECT_TRUE(loaded->Errors().isEmpty());
+    EXPECT_TRUE(loaded->errors().isEmpty());
     EXPECT_TRUE(loaded->PrintOptions().PrnOutFileName.isEmpty());
     loaded->PrintOptions().ShowDialog = false;
     loaded->PrintOptions().Printer = QStringLiteral("Grill");
     pages.pages.push_back(TextPageSource::ticket(100, {QStringLiteral("Soup")}));
-    EXPECT_TRUE(TrpReportPrinter::Print(*loaded, pages));
+    EXPECT_TRUE(TrpReportPrinter::print(*loaded, pages));
     ASSERT_EQ(spooler->jobs().size(), 1);
     EXPECT_EQ(spooler->jobs().front().printer, QStringLiteral("Grill"));
     EXPECT_NE(spooler->jobs().front().file, stolen);
@@ -164,12 +164,12 @@ TEST_F(ReportPrinting, JobTitleIsTheReportsNameElseItsFileElseTheDefault) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(ReportTest::document(QByteArray()));
     file.close();
-    ASSERT_TRUE(report.LoadFromFile(file.fileName()));
+    ASSERT_TRUE(report.loadFromFile(file.fileName()));
     report.PrintOptions().ShowDialog = false;
     ASSERT_TRUE(print());
     report.ReportOptions().Name = QStringLiteral("Kitchen order");
     ASSERT_TRUE(print());
-    ASSERT_FALSE(report.LoadFromFile(dir.filePath(QStringLiteral("missing.xml"))));
+    ASSERT_FALSE(report.loadFromFile(dir.filePath(QStringLiteral("missing.xml"))));
     report.PrintOptions().ShowDialog = false;
     ASSERT_TRUE(print());
     ASSERT_EQ(spooler->jobs().size(), 3);
@@ -232,7 +232,7 @@ TEST_F(ReportPrinting, FailuresTellWhatHappenedAndLeaveTheOptionsAsTheyWere) {
 
     // A printer removed after the list was made: "Printer selected is not valid" raised (the ticket must
     // not count as printed), nothing printed.
-    ASSERT_EQ(TrpPrinters::instance().PrinterNames().size(), 3);
+    ASSERT_EQ(TrpPrinters::instance().printerNames().size(), 3);
     spooler->setPrinters({"Kitchen"});
     report.PrintOptions().Printer = QStringLiteral("Grill");
     try {
@@ -265,7 +265,7 @@ TEST_F(ReportPrinting, TheDialogChoosesThePrinterForThisJobOnly) {
         options.PageNumbers = QString::number(currentPage);
         return true;
     });
-    EXPECT_TRUE(TrpReportPrinter::Print(report, pages, 2));
+    EXPECT_TRUE(TrpReportPrinter::print(report, pages, 2));
     ASSERT_EQ(spooler->jobs().size(), 1);
     EXPECT_EQ(spooler->jobs().front().printer, QStringLiteral("Packaging"));
     EXPECT_EQ(printedPages(), std::vector<int>({2}));
@@ -275,7 +275,7 @@ TEST_F(ReportPrinting, TheDialogChoosesThePrinterForThisJobOnly) {
 
     // Cancelled: nothing printed, false.
     TrpPrintDialogHook::setHandler([](TrpPrintOptions&, int, int) { return false; });
-    EXPECT_FALSE(TrpReportPrinter::Print(report, pages, 1));
+    EXPECT_FALSE(TrpReportPrinter::print(report, pages, 1));
     EXPECT_EQ(spooler->jobs().size(), 1);
     EXPECT_EQ(asked, 1);
 }
@@ -283,7 +283,7 @@ TEST_F(ReportPrinting, TheDialogChoosesThePrinterForThisJobOnly) {
 TEST_F(ReportPrinting, AStopRequestDropsTheJob) {
     pagesOf(3);
     int asked = 0;
-    EXPECT_TRUE(TrpReportPrinter::Print(report, pages, 1, [&asked] { return ++asked == 2; }));
+    EXPECT_TRUE(TrpReportPrinter::print(report, pages, 1, [&asked] { return ++asked == 2; }));
     EXPECT_TRUE(spooler->jobs().empty());
     EXPECT_EQ(pages.drawn.size(), 1u);
 }
@@ -293,7 +293,7 @@ TEST_F(ReportPrinting, AStopRequestDropsTheJob) {
 TEST_F(ReportPrinting, ARefreshBetweenPagesLeavesTheJobItsPrinter) {
     pagesOf(3);
     int refreshed = 0;
-    EXPECT_TRUE(TrpReportPrinter::Print(report, pages, 1, [this, &refreshed] {
+    EXPECT_TRUE(TrpReportPrinter::print(report, pages, 1, [this, &refreshed] {
         spooler->setPrinters({"Kitchen", "Grill", "Packaging", "Salads"});
         TrpPrinters::refresh();
         ++refreshed;
@@ -303,20 +303,20 @@ TEST_F(ReportPrinting, ARefreshBetweenPagesLeavesTheJobItsPrinter) {
     ASSERT_EQ(spooler->jobs().size(), 1);
     EXPECT_EQ(spooler->jobs().front().printer, QStringLiteral("Kitchen"));
     EXPECT_EQ(printedPages(), std::vector<int>({1, 2, 3}));
-    EXPECT_EQ(TrpPrinters::instance().PrinterNames().size(), 4);
+    EXPECT_EQ(TrpPrinters::instance().printerNames().size(), 4);
     EXPECT_EQ(TrpPrinters::instance().Printer()->Name, QStringLiteral("Kitchen"));
 }
 
 TEST_F(ReportPrinting, TheReportPrintsAndPreviewsItsPreparedPages) {
     TrpReport receipt;
-    ASSERT_TRUE(receipt.LoadFromFile(qEnvironmentVariable("VELORIA_SOURCE_DIR") +
+    ASSERT_TRUE(receipt.loadFromFile(qEnvironmentVariable("VELORIA_SOURCE_DIR") +
                                      QStringLiteral("/templates/rep_TestReceipt_80.xml")));
-    ASSERT_TRUE(receipt.PrepareReport(true));
-    ASSERT_EQ(receipt.PreviewPages().Count(), 1);
-    const QSizeF paper = receipt.PreviewPages().GetPageSize(0);
+    ASSERT_TRUE(receipt.prepareReport(true));
+    ASSERT_EQ(receipt.previewPages().count(), 1);
+    const QSizeF paper = receipt.previewPages().getPageSize(0);
     receipt.PrintOptions().Printer = QStringLiteral("packaging");
     receipt.PrintOptions().ShowDialog = false;
-    ASSERT_TRUE(receipt.Print());
+    ASSERT_TRUE(receipt.print());
     ASSERT_EQ(spooler->jobs().size(), 1);
     EXPECT_EQ(spooler->jobs().front().printer, QStringLiteral("Packaging"));
     ASSERT_EQ(spooler->jobs().front().pages.size(), 1);
@@ -325,16 +325,16 @@ TEST_F(ReportPrinting, TheReportPrintsAndPreviewsItsPreparedPages) {
                                  false, 7, 0}));
     EXPECT_DOUBLE_EQ(paper.width(), 72);
 
-    // ShowReport discards the pages and prepares again inside the preview (no window bound here).
+    // showReport discards the pages and prepares again inside the preview (no window bound here).
     int previews = 0;
     TrpPreviewHook::setHandler(
         [&previews](TrpReport&, const TrpPageSource& pages, const std::function<void()>& prepare) {
             ++previews;
-            EXPECT_EQ(pages.PageCount(), 0);
+            EXPECT_EQ(pages.pageCount(), 0);
             prepare();
-            EXPECT_EQ(pages.PageCount(), 1);
+            EXPECT_EQ(pages.pageCount(), 1);
         });
-    receipt.ShowReport(true);
+    receipt.showReport(true);
     TrpPreviewHook::setHandler({});
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(errorBox.texts().isEmpty());

@@ -15,22 +15,22 @@ namespace {
 
 QImage draw(const TrpPageSource& pages, int index, bool forPrinter) {
     constexpr double dpi = 150;
-    const TrpPageSettings f = pages.PageFormat(index);
+    const TrpPageSettings f = pages.pageFormat(index);
     QImage image(static_cast<int>(f.PaperWidth / 25.4 * dpi) + 1,
                  static_cast<int>(f.PaperHeight / 25.4 * dpi) + 1, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    pages.DrawPage(index, painter, dpi / 96, dpi / 96, 0, 0, forPrinter);
+    pages.drawPage(index, painter, dpi / 96, dpi / 96, 0, 0, forPrinter);
     return image;
 }
 
 void expectSameDrawing(const TrpPreviewPages& prepared) {
     const TrpPreviewPagesSource original(prepared);
     const TrpStoredPages stored = TrpStoredPages::fromBytes(TrpStoredPages(prepared).toBytes());
-    ASSERT_EQ(stored.PageCount(), original.PageCount());
-    for (int i = 0; i < original.PageCount(); ++i) {
-        EXPECT_EQ(stored.PageFormat(i).PaperHeight, original.PageFormat(i).PaperHeight);
-        EXPECT_EQ(stored.PageFormat(i).PaperSize, original.PageFormat(i).PaperSize);
+    ASSERT_EQ(stored.pageCount(), original.pageCount());
+    for (int i = 0; i < original.pageCount(); ++i) {
+        EXPECT_EQ(stored.pageFormat(i).PaperHeight, original.pageFormat(i).PaperHeight);
+        EXPECT_EQ(stored.pageFormat(i).PaperSize, original.pageFormat(i).PaperSize);
         for (const bool forPrinter : {true, false}) {
             EXPECT_TRUE(draw(stored, i, forPrinter) == draw(original, i, forPrinter))
                 << "page " << i << (forPrinter ? " for the printer" : " in the preview");
@@ -41,22 +41,22 @@ void expectSameDrawing(const TrpPreviewPages& prepared) {
 TEST(TrpStoredPages, AKitchenTicketDrawsAsPrepared) {
     KitchenTicket ticket(4);
     ASSERT_TRUE(ticket.prepare());
-    expectSameDrawing(ticket.report.PreviewPages());
+    expectSameDrawing(ticket.report.previewPages());
 }
 
 // Its logo, frames and fonts of several sizes come back as well.
 TEST(TrpStoredPages, TheTestReceiptDrawsAsPrepared) {
     TrpReport report;
     report.EngineOptions().NewSilentMode = TrpSilentMode::simReThrow;
-    ASSERT_TRUE(report.LoadFromFile(KitchenTicket::templatePath(QStringLiteral("rep_TestReceipt_80.xml"))));
-    ASSERT_TRUE(report.PrepareReport(true));
-    expectSameDrawing(report.PreviewPages());
+    ASSERT_TRUE(report.loadFromFile(KitchenTicket::templatePath(QStringLiteral("rep_TestReceipt_80.xml"))));
+    ASSERT_TRUE(report.prepareReport(true));
+    expectSameDrawing(report.previewPages());
 }
 
 TEST(TrpStoredPages, DamagedBytesAreRefused) {
     KitchenTicket ticket(1);
     ASSERT_TRUE(ticket.prepare());
-    const QByteArray good = TrpStoredPages(ticket.report.PreviewPages()).toBytes();
+    const QByteArray good = TrpStoredPages(ticket.report.previewPages()).toBytes();
     for (const QByteArray& bad : {QByteArray(), QByteArray("not pages at all"), good.left(good.size() / 2),
                                   good + QByteArray("trailing")}) {
         try {

@@ -347,7 +347,7 @@ protected:
     void prepare(int items) {
         ticket = std::make_unique<KitchenTicket>(items);
         ASSERT_TRUE(ticket->prepare());
-        source = std::make_unique<TrpPreviewPagesSource>(ticket->report.PreviewPages());
+        source = std::make_unique<TrpPreviewPagesSource>(ticket->report.previewPages());
     }
     std::unique_ptr<KitchenTicket> ticket;
     std::unique_ptr<TrpPreviewPagesSource> source;
@@ -458,7 +458,7 @@ TEST_F(KitchenTicketDots, DrawnForOneBitPerDotWithoutGrey) {
     // What the threshold sees: a ticket drawn as a receipt printer's job draws it (on grey bytes, as the
     // canvas does, and on colour pixels) holds no grey at all, so no glyph edge is left to the threshold.
     prepare(5);
-    const TrpPageSettings format = source->PageFormat(0);
+    const TrpPageSettings format = source->pageFormat(0);
     const int width = 576;
     const int height = static_cast<int>(format.PaperHeight / 25.4 * 203) + 1;
     for (const QImage::Format kind : {QImage::Format_Grayscale8, QImage::Format_RGB32}) {
@@ -467,7 +467,7 @@ TEST_F(KitchenTicketDots, DrawnForOneBitPerDotWithoutGrey) {
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::TextAntialiasing, false);
-            source->DrawPage(0, painter, 203 / 96.0, 203 / 96.0, 0, 0, true);
+            source->drawPage(0, painter, 203 / 96.0, 203 / 96.0, 0, 0, true);
         }
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
         int black = 0;

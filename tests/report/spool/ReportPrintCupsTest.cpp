@@ -33,7 +33,7 @@ protected:
 
     bool printOn(const QString& printer) {
         report.PrintOptions().Printer = printer;
-        return TrpReportPrinter::Print(report, pages);
+        return TrpReportPrinter::print(report, pages);
     }
 
     TrpReport report;
@@ -87,16 +87,16 @@ TEST_F(WithQueues, ATicketReachesTheQueueAsOneCustomPageWithItsText) {
 TEST_F(WithQueues, APreparedKitchenTicketPrintsAsOnePageOfItsOwnLength) {
     KitchenTicket ticket(3);
     ASSERT_TRUE(ticket.prepare());
-    ASSERT_EQ(ticket.report.PreviewPages().Count(), 1);
-    const double length = ticket.report.PreviewPages().GetPageSize(0).height();
+    ASSERT_EQ(ticket.report.previewPages().count(), 1);
+    const double length = ticket.report.previewPages().getPageSize(0).height();
     ticket.report.PrintOptions().Printer = QStringLiteral("kitchen");
     ticket.report.PrintOptions().ShowDialog = false;
     const int before = jobCount("Kitchen");
-    ASSERT_TRUE(ticket.report.Print());
+    ASSERT_TRUE(ticket.report.print());
     ASSERT_TRUE(waitForJobs("Kitchen", before + 1));
     const QString pdf = newestJob(QStringLiteral("Kitchen"));
     const QString stem = pdf.left(pdf.size() - 4);
-    EXPECT_EQ(readText(stem + QStringLiteral(".title")), ticket.report.FileName()) << "the template's path";
+    EXPECT_EQ(readText(stem + QStringLiteral(".title")), ticket.report.fileName()) << "the template's path";
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +1\n")))) << info.toStdString();
     const auto size = QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+) pts")).match(info);

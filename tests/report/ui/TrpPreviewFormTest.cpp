@@ -57,21 +57,21 @@ protected:
 };
 
 TEST_F(ReportWindows, TestReceiptPreviewPrintsThroughTheDialog) {
-    // As the stations window does it: load, prepare, no printer name, the dialog, ShowReport.
+    // As the stations window does it: load, prepare, no printer name, the dialog, showReport.
     TrpReport report;
-    ASSERT_TRUE(report.LoadFromFile(qEnvironmentVariable("VELORIA_SOURCE_DIR") +
+    ASSERT_TRUE(report.loadFromFile(qEnvironmentVariable("VELORIA_SOURCE_DIR") +
                                     QStringLiteral("/templates/rep_TestReceipt_80.xml")));
-    ASSERT_TRUE(report.PrepareReport(true));
+    ASSERT_TRUE(report.prepareReport(true));
     report.PrintOptions().Printer = QString();
     report.PrintOptions().ShowDialog = true;
     const QString caption =
         report.ReportOptions().Name.isEmpty() ? QStringLiteral("Preview") : report.ReportOptions().Name;
-    const TrpPreviewPages& pages = report.PreviewPages();
+    const TrpPreviewPages& pages = report.previewPages();
     bool cancelledChecked = false;
     bool printedChecked = false;
 
     whenModal<TrpPreviewForm>(
-        [&](TrpPreviewForm*) { return pages.Count() > 0; },
+        [&](TrpPreviewForm*) { return pages.count() > 0; },
         [&](TrpPreviewForm* form) {
             EXPECT_EQ(form->windowTitle(), caption);
             EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
@@ -91,7 +91,7 @@ TEST_F(ReportWindows, TestReceiptPreviewPrintsThroughTheDialog) {
             zoom->setCurrentIndex(7);
             Q_EMIT zoom->activated(7);
             EXPECT_LT(form->Zoom(), 2) << "the whole receipt fits the window";
-            EXPECT_EQ(form->CurrentPage(), 1);
+            EXPECT_EQ(form->currentPage(), 1);
             EXPECT_FALSE(child<QToolButton>(form, "btn_Next")->isEnabled());
 
             auto* printButton = child<QToolButton>(form, "btn_Print");
@@ -133,17 +133,17 @@ TEST_F(ReportWindows, TestReceiptPreviewPrintsThroughTheDialog) {
             child<QToolButton>(form, "btn_Close")->click();
         });
 
-    report.ShowReport(true);
+    report.showReport(true);
 
-    ASSERT_EQ(pages.Count(), 1);
+    ASSERT_EQ(pages.count(), 1);
     ASSERT_EQ(spooler->jobs().size(), 1);
     EXPECT_EQ(spooler->jobs().front().printer, QStringLiteral("Grill"));
     EXPECT_EQ(spooler->jobs().front().title,
-              report.ReportOptions().Name.isEmpty() ? report.FileName() : report.ReportOptions().Name);
+              report.ReportOptions().Name.isEmpty() ? report.fileName() : report.ReportOptions().Name);
     ASSERT_EQ(spooler->jobs().front().pages.size(), 2) << "two collated copies";
     EXPECT_EQ(spooler->jobs().front().pages.front().paperWidth, 720);
     EXPECT_EQ(spooler->jobs().front().pages.front().paperLength,
-              std::lround(pages.GetPageSize(0).height() * 10));
+              std::lround(pages.getPageSize(0).height() * 10));
     EXPECT_EQ(selected(), QStringLiteral("Grill")) << "the list keeps the dialog's printer";
     EXPECT_TRUE(report.PrintOptions().Printer.isEmpty());
     EXPECT_EQ(report.PrintOptions().Copies, 1);
@@ -200,9 +200,9 @@ TEST_F(ReportWindows, PrintDialogWritesItsChoicesOnOk) {
         EXPECT_TRUE(messages.shown.front().text.contains(QStringLiteral("1-x")));
     }
 
-    // Print to file: no name cancels (and the printer selected before comes back); a file name without a
+    // print to file: no name cancels (and the printer selected before comes back); a file name without a
     // point gets ".prn", whatever the folders are called.
-    TrpPrinters::instance().SelectPrinter(QStringLiteral("Kitchen"));
+    TrpPrinters::instance().selectPrinter(QStringLiteral("Kitchen"));
     QString answer;
     const auto previous = TrpPrintDialog::setFileNameAsker([&answer](QWidget*) { return answer; });
     const struct {
