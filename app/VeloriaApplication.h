@@ -14,7 +14,7 @@ public:
 };
 
 // The application object of the service: fonts and painting for the tickets, and no widgets at all (one
-// made by mistake would end the program at once). errors that no handler caught are reported the same way.
+// made by mistake would end the program at once). Errors that no handler caught are reported the same way.
 class VeloriaServiceApplication : public QGuiApplication {
     Q_OBJECT
 public:

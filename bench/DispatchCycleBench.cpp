@@ -15,7 +15,7 @@
 
 namespace {
 
-// printers that write every job into one PDF file per printer, overwritten by the next: the tickets are
+// Printers that write every job into one PDF file per printer, overwritten by the next: the tickets are
 // made in full, and nothing is kept that would grow with their number.
 class OverwritingPrinters final : public PrintSpooler {
 public:

@@ -120,7 +120,7 @@ void TDispatchingPrinterSettingsForm::changeEvent(QEvent* event) {
 }
 
 void TDispatchingPrinterSettingsForm::loadSettings() {
-    // printers installed or removed while the program runs are seen here.
+    // Printers installed or removed while the program runs are seen here.
     packagingPrinterChoice->clear();
     packagingPrinterChoice->addItems(PrintSpooler::current().printerNames());
 

@@ -1,6 +1,6 @@
 // Takes the pictures of the printed tickets for the documentation: the main window with each printer's
 // state after the demo's first cycle, the Printed Tickets window with that day's tickets, and one of them
-// in the preview. run by scripts/screenshots under Xvfb, with VELORIA_SETTINGS naming the demo's settings:
+// in the preview. Run by scripts/screenshots under Xvfb, with VELORIA_SETTINGS naming the demo's settings:
 //   printed-tickets-screenshots OUTPUT-FOLDER
 // The demo's printers are folders here, so that no print scheduler is needed.
 #include "MainForm.h"

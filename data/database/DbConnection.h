@@ -6,7 +6,7 @@
 #include <QString>
 
 // The one database connection of the program. It holds the connection string composed at start-up and
-// chooses its backend from it (see ConnectionTarget). It never prompts for a login. errors are
+// chooses its backend from it (see ConnectionTarget). It never prompts for a login. Errors are
 // DataAccessError (the layer itself), DatabaseError (the database, the server, the network, a login)
 // or ConnectionStringError.
 class DbConnection {

@@ -5,7 +5,7 @@
 // Units, colours and enumerations shared by the classes of the report object tree. Enumerations are
 // stored in template files by their member names; the order of the members is their ordinal value.
 
-// report positions are pixels at 96 to the inch; paper and margins are millimetres. The factor is the
+// Report positions are pixels at 96 to the inch; paper and margins are millimetres. The factor is the
 // literal value the templates were designed with, not 96 / 25.4.
 inline constexpr double TrpPixelsPerMm = 3.77953;
 

@@ -173,7 +173,7 @@ bool TrpReport::acceptsCollection(const QString& name) const {
 }
 
 TrpPersistent* TrpReport::addCollectionItem(const QString& name) {
-    // report variables and styles are no facility of these tickets: their items are not kept.
+    // Report variables and styles are no facility of these tickets: their items are not kept.
     if (!TrpNames::same(name, QLatin1StringView("Datasets"))) {
         return nullptr;
     }

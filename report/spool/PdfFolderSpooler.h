@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-// printers that are folders: every job becomes a PDF file in the folder of its printer, and the spooler
+// Printers that are folders: every job becomes a PDF file in the folder of its printer, and the spooler
 // remembers each job's title and page settings. For tests and tools that need no print queue.
 class PdfFolderSpooler final : public PrintSpooler {
 public:

@@ -66,7 +66,7 @@ public:
     const QList<TrpTextLine>& lines() const { return lines_; }
     // Character height at 600 dots per inch (11 pt: 92).
     int charHeight600() const { return charHeight_; }
-    // report pixels from one line to the next.
+    // Report pixels from one line to the next.
     double lineHeight() const;
     // Height of the wrapped text, report pixels.
     double calcHeight() const;

@@ -220,7 +220,7 @@ TEST_F(ServicePrintingTest, ADatabaseFileReplacedIsReadAfterARestart) {
     expectStoppedCleanly(service);
 }
 
-// run as its unit runs it, the service keeps what it writes in the folders systemd names: the printed
+// Run as its unit runs it, the service keeps what it writes in the folders systemd names: the printed
 // tickets with the records of what the queues took in the state folder, the log in the log folder, and
 // nothing beside the program (an installed program's folder is root's).
 TEST_F(ServicePrintingTest, WritesInTheFoldersTheServiceManagerNames) {

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-// print Test of the stations window through the private test scheduler: the preview of the test receipt,
+// Print Test of the stations window through the private test scheduler: the preview of the test receipt,
 // then its print dialog, and the job on a capture queue.
 namespace {
 

@@ -539,7 +539,7 @@ TEST_F(DispatchFaults, ATerminalWaitingForTheLockWritesBetweenTwoOrders) {
             sqlite3* handle = nullptr;
             sqlite3_open(file.constData(), &handle);
             sqlite3_busy_timeout(handle, 5000);
-            // busy for up to five seconds, as a terminal's connection is.
+            // Busy for up to five seconds, as a terminal's connection is.
             if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY) {
                 sqlite3_close(handle);
                 return;

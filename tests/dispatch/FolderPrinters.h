@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-// printers that are folders of PDF files, put in place of the system's for one test; a hook can run
+// Printers that are folders of PDF files, put in place of the system's for one test; a hook can run
 // inside any job's start (as a window handler or a terminal would while a ticket prints).
 class FolderPrinters final : public PrintSpooler {
 public:

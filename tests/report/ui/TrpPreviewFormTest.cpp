@@ -200,7 +200,7 @@ TEST_F(ReportWindows, PrintDialogWritesItsChoicesOnOk) {
         EXPECT_TRUE(messages.shown.front().text.contains(QStringLiteral("1-x")));
     }
 
-    // print to file: no name cancels (and the printer selected before comes back); a file name without a
+    // Print to file: no name cancels (and the printer selected before comes back); a file name without a
     // point gets ".prn", whatever the folders are called.
     TrpPrinters::instance().selectPrinter(QStringLiteral("Kitchen"));
     QString answer;
