@@ -17,7 +17,7 @@ DispatchServices::DispatchServices(PrintServerState& state, PrintServerPanel& pa
                       [&panel] { return panel.outletContext().ticketArchiveDays; }) {
     adapterOwner_.setObjectName(QStringLiteral("MainForm"));
     tickets_.setRecords(&printedTickets_);
-    tickets_.setPageYield([] { yieldToEvents(); });
+    tickets_.setPageYield(&DispatchServices::yieldToEvents);
     if (!recordFolder_.isEmpty()) {
         printedTickets_.followJobsIn(QDir(recordFolder_).filePath(QStringLiteral("followed-jobs.record")));
     }
