@@ -35,8 +35,10 @@ QString DispatchUnits::unitOf(qint64 id) const {
     return QStringLiteral("%1 #%2").arg(kind_).arg(id);
 }
 
-void DispatchUnits::run(qint64 id, TransactionKind transaction, const std::function<void()>& work) {
+void DispatchUnits::run(qint64 id, qint64 queueRow, TransactionKind transaction,
+                        const std::function<void()>& work) {
     const QString unit = unitOf(id);
+    queueRow_ = queueRow;
     try {
         services_.awaitWritersTurn();
     } catch (const CycleStopped&) {
@@ -117,6 +119,11 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
     services_.tickets().setAcceptedHook(rememberIt);
     const auto unhook = qScopeGuard([this] { services_.tickets().setAcceptedHook({}); });
     if (!failures_.attempt([&] {
+            try {
+                printed_.queuedAs(unit, queueRow_);
+            } catch (const std::exception& e) {
+                recordFailed(e);
+            }
             lookForIt();
             if (takenBefore) {
                 return;
@@ -163,13 +170,13 @@ void DispatchUnits::logStationless(qint64 id, const QStringList& names) {
                           .arg(distinct.join(QStringLiteral(", "))));
 }
 
-void DispatchUnits::retainOnly(const QSet<qint64>& ids) {
+void DispatchUnits::retainOnly(const QSet<qint64>& ids, const QSet<qint64>& queueRows) {
     QSet<QString> units;
     for (const qint64 id : ids) {
         units.insert(unitOf(id));
     }
     try {
-        printed_.retainOnly(units);
+        printed_.retainOnly(units, queueRows);
     } catch (const std::exception& e) {
         recordFailed(e);
     }

@@ -22,9 +22,10 @@ public:
     // `kind` names the units in the log: "Order" or "Void".
     DispatchUnits(DispatchServices& services, QString kind);
 
-    // Runs one unit; `work` prints its tickets through print(), calls ticketsDone(), then marks it done.
-    // Stop during the unit ends it quietly, keeping what it printed in mind.
-    void run(qint64 id, TransactionKind transaction, const std::function<void()>& work);
+    // Runs one unit; `work` prints its tickets through print(), calls ticketsDone(), then marks it done by
+    // removing (or marking) `queueRow`, the row that queued it: an order's RTP_ID, a void's AKV_ID. Stop
+    // during the unit ends it quietly, keeping what it printed in mind.
+    void run(qint64 id, qint64 queueRow, TransactionKind transaction, const std::function<void()>& work);
     // One ticket of the running unit: `copy` names the ticket ("kitchen:Grill"), `content` digests what it
     // shows. A failure is kept for ticketsDone().
     Outcome print(qint64 id, const QString& copy, const QByteArray& content,
@@ -42,8 +43,10 @@ public:
     // Start: failures are told again from the first.
     void started() { failureLog_.clear(); }
 
-    // Forgets what is remembered of units no longer listed (finished by another server, removed by hand).
-    void retainOnly(const QSet<qint64>& ids);
+    // Forgets what is remembered of units no longer listed (finished by another server, removed by hand)
+    // and of units whose queue row is no longer listed (their work committed). `queueRows` are the rows
+    // the batch read: RTP_IDs of the queue, AKV_IDs of the voids.
+    void retainOnly(const QSet<qint64>& ids, const QSet<qint64>& queueRows);
 
 private:
     QString unitOf(qint64 id) const;
@@ -53,6 +56,7 @@ private:
     DispatchServices& services_;
     QString kind_;
     PrintedTicketMemory printed_;
+    qint64 queueRow_ = 0; // of the running unit
     TicketFailures failures_;
     FailureLog failureLog_;
     bool recordFailureLogged_ = false;

@@ -3,6 +3,7 @@
 #include "DispatchServices.h"
 #include "TraceChannel.h"
 
+#include <QHash>
 #include <vector>
 
 namespace {
@@ -58,12 +59,15 @@ void OrderBatch::run() {
 
     std::vector<std::pair<qint64, qint64>> queue;
     QSet<qint64> queued;
+    QSet<qint64> rows;
     for (ReadyToPrintQ.first(); !ReadyToPrintQ.eof(); ReadyToPrintQ.next()) {
+        const qint64 rtpId = ReadyToPrintQ.asLargeInt(QStringLiteral("RTP_ID"));
         const qint64 masterId = ReadyToPrintQ.asLargeInt(QStringLiteral("Master_ID"));
-        queue.emplace_back(ReadyToPrintQ.asLargeInt(QStringLiteral("RTP_ID")), masterId);
+        queue.emplace_back(rtpId, masterId);
         queued.insert(masterId);
+        rows.insert(rtpId);
     }
-    units_.retainOnly(queued);
+    units_.retainOnly(queued, rows);
     if (queue.empty()) {
         return;
     }
@@ -77,7 +81,7 @@ void OrderBatch::run() {
 }
 
 void OrderBatch::dispatchOrder(qint64 RTP_ID, qint64 Master_ID) {
-    units_.run(Master_ID, TransactionKind::Exclusive, [&] {
+    units_.run(Master_ID, RTP_ID, TransactionKind::Exclusive, [&] {
         open(OrdersMasterQ, Master_ID);
         trace(QStringLiteral("OrdersMasterQ Opened"));
         trace(QStringLiteral("OrdersMasterQ Records: %1").arg(OrdersMasterQ.recordCount()));
@@ -111,17 +115,19 @@ bool OrderBatch::printPackagingCopy(qint64 Master_ID) {
     const int lines = PackagingOrdersQ.recordCount();
     units_.logRepeatable(Master_ID, QStringLiteral("Packaging Order Items Count #%1").arg(lines));
     if (lines > 0) {
-        const auto outcome =
-            units_.print(Master_ID, QStringLiteral("packaging:") + state.Packaging_Printer_Name,
-                         PrintedTicketMemory::contentOf(PackagingOrdersQ), [&] {
-                             services_.tickets().print(packagingTicket,
-                                                       {templateFile,
-                                                        state.Packaging_Printer_Name,
-                                                        {},
-                                                        lines,
-                                                        &repDS_PackagingOrders,
-                                                        label(PrintedTicket::Kind::Packaging, Master_ID)});
-                         });
+        open(PackagingLineCountQ, Master_ID);
+        const QByteArray content = PrintedTicketMemory::contentOf(
+            PackagingOrdersQ, PackagingLineCountQ.asLargeInt(QStringLiteral("Line_Count")));
+        const auto outcome = units_.print(
+            Master_ID, QStringLiteral("packaging:") + state.Packaging_Printer_Name, content, [&] {
+                services_.tickets().print(packagingTicket,
+                                          {templateFile,
+                                           state.Packaging_Printer_Name,
+                                           {},
+                                           lines,
+                                           &repDS_PackagingOrders,
+                                           label(PrintedTicket::Kind::Packaging, Master_ID)});
+            });
         if (outcome == DispatchUnits::Outcome::PrintedBefore) {
             units_.logRepeatable(
                 Master_ID,
@@ -143,6 +149,12 @@ void OrderBatch::printKitchenTickets(qint64 Master_ID) {
     for (PrintersInOrderQ.first(); !PrintersInOrderQ.eof(); PrintersInOrderQ.next()) {
         printers.append(PrintersInOrderQ.asString(QStringLiteral("Default_Printer")));
     }
+    open(StationLineCountsQ, Master_ID);
+    QHash<QString, qint64> linesInAll; // by station, printed or not
+    for (StationLineCountsQ.first(); !StationLineCountsQ.eof(); StationLineCountsQ.next()) {
+        linesInAll.insert(StationLineCountsQ.asString(QStringLiteral("Default_Printer")),
+                          StationLineCountsQ.asLargeInt(QStringLiteral("Line_Count")));
+    }
     for (const QString& printer : printers) {
         if (printer.isEmpty()) {
             // Lines of no station (or of a station without a name) print nowhere; they are told below.
@@ -159,8 +171,8 @@ void OrderBatch::printKitchenTickets(qint64 Master_ID) {
         }
         itemLines += lines;
         const auto outcome = units_.print(
-            Master_ID, QStringLiteral("kitchen:") + printer, PrintedTicketMemory::contentOf(KitchenOrdersQ),
-            [&] {
+            Master_ID, QStringLiteral("kitchen:") + printer,
+            PrintedTicketMemory::contentOf(KitchenOrdersQ, linesInAll.value(printer)), [&] {
                 services_.tickets().print(kitchenTicket, {kitchenTemplatePath,
                                                           printer,
                                                           {},

@@ -44,6 +44,8 @@ public:
     DbQuery PrintersInOrderQ{StatementId::PrintersInOrderQ};
     DbQuery KitchenOrdersQ{StatementId::KitchenOrdersQ};
     DbQuery StationlessItemsQ{StatementId::StationlessItemsQ};
+    DbQuery StationLineCountsQ{StatementId::StationLineCountsQ};
+    DbQuery PackagingLineCountQ{StatementId::PackagingLineCountQ};
     DbCommand OrdersDetails_UpdateIsPrinted{StatementId::OrdersDetails_UpdateIsPrinted};
     DbCommand ReadyToPrint_DeletePrinted{StatementId::ReadyToPrint_DeletePrinted};
 

@@ -35,7 +35,15 @@ void PrintedTicketMemory::keepIn(const QString& file) {
         } else if (f.size() == 2 && f[0] == "-") {
             units_.remove(decoded(f[1]));
             intents_.remove(decoded(f[1]));
+            rows_.remove(decoded(f[1]));
             ++recordedLines_;
+        } else if (f.size() == 3 && f[0] == "=") {
+            bool number = false;
+            const qint64 row = f[2].toLongLong(&number);
+            if (number) {
+                rows_.insert(decoded(f[1]), row);
+                ++recordedLines_;
+            }
         } else if (f.size() == 5 && f[0] == "~") {
             intents_[decoded(f[1])].insert(
                 decoded(f[2]),
@@ -64,6 +72,10 @@ void PrintedTicketMemory::rewrite() {
     }
     QByteArray out;
     int lines = 0;
+    for (auto u = rows_.constBegin(); u != rows_.constEnd(); ++u) {
+        out.append("= " + encoded(u.key()) + ' ' + QByteArray::number(u.value()) + '\n');
+        ++lines;
+    }
     for (auto u = intents_.constBegin(); u != intents_.constEnd(); ++u) {
         for (auto c = u->constBegin(); c != u->constEnd(); ++c) {
             out.append("~ " + encoded(u.key()) + ' ' + encoded(c.key()) + ' ' + c->content.toHex() + ' ' +
@@ -117,17 +129,30 @@ void PrintedTicketMemory::remember(const QString& unit, const QString& copy, con
     append("+ " + encoded(unit) + ' ' + encoded(copy) + ' ' + content.toHex() + '\n');
 }
 
+void PrintedTicketMemory::queuedAs(const QString& unit, qint64 row) {
+    if (rows_.contains(unit)) {
+        return;
+    }
+    rows_.insert(unit, row);
+    append("= " + encoded(unit) + ' ' + QByteArray::number(row) + '\n');
+}
+
 void PrintedTicketMemory::forget(const QString& unit) {
     const bool intended = intents_.remove(unit) > 0;
-    if (units_.remove(unit) > 0 || intended) {
+    const bool queued = rows_.remove(unit) > 0;
+    if (units_.remove(unit) > 0 || intended || queued) {
         append("- " + encoded(unit) + '\n');
     }
 }
 
-void PrintedTicketMemory::retainOnly(const QSet<QString>& units) {
+void PrintedTicketMemory::retainOnly(const QSet<QString>& units, const QSet<qint64>& rows) {
+    const auto held = [&](const QString& unit) {
+        const auto row = rows_.constFind(unit);
+        return units.contains(unit) && (row == rows_.constEnd() || rows.contains(*row));
+    };
     bool dropped = false;
     for (auto it = intents_.begin(); it != intents_.end();) {
-        if (units.contains(it.key())) {
+        if (held(it.key())) {
             ++it;
         } else {
             it = intents_.erase(it);
@@ -135,10 +160,18 @@ void PrintedTicketMemory::retainOnly(const QSet<QString>& units) {
         }
     }
     for (auto it = units_.begin(); it != units_.end();) {
-        if (units.contains(it.key())) {
+        if (held(it.key())) {
             ++it;
         } else {
             it = units_.erase(it);
+            dropped = true;
+        }
+    }
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (held(it.key())) {
+            ++it;
+        } else {
+            it = rows_.erase(it);
             dropped = true;
         }
     }
@@ -147,12 +180,12 @@ void PrintedTicketMemory::retainOnly(const QSet<QString>& units) {
     for (const auto& copies : std::as_const(units_)) {
         entries += copies.size();
     }
-    if (dropped || stale_ || recordedLines_ > 64 + 2 * entries) {
+    if (dropped || stale_ || recordedLines_ > 64 + 2 * entries + rows_.size()) {
         rewrite();
     }
 }
 
-QByteArray PrintedTicketMemory::contentOf(DbQuery& query) {
+QByteArray PrintedTicketMemory::contentOf(DbQuery& query, qint64 linesInAll) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const auto add = [&hash](const QString& text) {
         const QByteArray bytes = text.toUtf8();
@@ -166,6 +199,7 @@ QByteArray PrintedTicketMemory::contentOf(DbQuery& query) {
         }
         add(QStringLiteral("<row>"));
     }
+    add(QStringLiteral("<lines in all>%1").arg(linesInAll));
     query.first();
     return hash.result();
 }

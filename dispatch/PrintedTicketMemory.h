@@ -38,16 +38,26 @@ public:
     // When a previous run recorded handing this very ticket over and not whether its queue took it: the
     // time it was handed over. Null otherwise.
     QDateTime handedOverBefore(const QString& unit, const QString& copy, const QByteArray& content) const;
+    // The queue row (an order's RTP_ID, a void's AKV_ID) under which the unit's tickets are printed, taken
+    // and recorded before its first ticket; later rows of the same unit change nothing. A unit's work
+    // commits by removing that row, so once the row has left the queue nothing remembered of the unit
+    // holds, even when the closing line of forget() never reached the file. Raises as remember() does.
+    void queuedAs(const QString& unit, qint64 row);
     // The unit's work committed: nothing of it is printed again unless it is queued again. A record that
     // cannot be written raises std::runtime_error; the file is written anew at the next retainOnly().
     void forget(const QString& unit);
-    // Forgets every unit not in `units` (orders that left the queue by other hands).
-    void retainOnly(const QSet<QString>& units);
+    // Forgets every unit not in `units` (orders that left the queue by other hands), and every unit whose
+    // queue row is not in `rows` (its work committed).
+    void retainOnly(const QSet<QString>& units, const QSet<qint64>& rows);
 
     bool isEmpty() const { return units_.isEmpty(); }
 
-    // A digest of every row and field of the query's result, which is what the ticket prints.
-    static QByteArray contentOf(DbQuery& query);
+    // What tells a printed ticket of an order from another: a digest of every row and field of the query's
+    // result, which is what the ticket prints, and of how many lines the order has in all for the ticket's
+    // printer, printed or not. The restaurant's database gives an order line no identifier; the count
+    // tells a line added after the ticket printed (and after its lines were marked by other hands), which
+    // reads the same as one it printed, from that one, so the new line prints.
+    static QByteArray contentOf(DbQuery& query, qint64 linesInAll);
     static QByteArray contentOf(const QString& text);
 
 private:
@@ -61,6 +71,7 @@ private:
         bool inherited = false; // read from the file: recorded by a previous run
     };
     QHash<QString, QHash<QString, Intent>> intents_;
+    QHash<QString, qint64> rows_; // by unit; a record from before rows were kept has none
     RecordFile record_{QStringLiteral("printed tickets")};
     int recordedLines_ = 0;
     // A line could not be written: the file no longer says what is remembered, and is written anew at the

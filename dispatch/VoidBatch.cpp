@@ -57,7 +57,7 @@ void VoidBatch::run() {
         listed.insert(row.AKV_ID);
         voids.push_back(std::move(row));
     }
-    units_.retainOnly(listed);
+    units_.retainOnly(listed, listed); // a void is its own row
     if (voids.empty()) {
         return;
     }
@@ -71,7 +71,7 @@ void VoidBatch::run() {
 }
 
 void VoidBatch::printVoid(const Void& row) {
-    units_.run(row.AKV_ID, TransactionKind::Normal, [&] {
+    units_.run(row.AKV_ID, row.AKV_ID, TransactionKind::Normal, [&] {
         if (row.printer.isEmpty()) {
             // Still printed, on the printer selected before; the manager learns the station is missing.
             units_.logStationless(row.AKV_ID, {row.itemName});

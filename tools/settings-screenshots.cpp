@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     outletContext.customerId = outletContext.restaurantId = outletContext.outletId = QStringLiteral("1");
     try {
         outletContext.connection.open();
-        outletContext.connection.executeScript(readScript(schema, QStringLiteral("sqlite.sql")));
+        outletContext.connection.executeScript(readScript(schema, QStringLiteral("contract-sqlite.sql")));
         outletContext.connection.executeScript(readScript(schema, QStringLiteral("demo-seed.sql")));
         outletContext.connection.executeScript(QStringLiteral(
             "INSERT INTO KitchenStations (Customer_ID, Restaurant_ID, Outlet_ID, Station_Name, "

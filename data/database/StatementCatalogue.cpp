@@ -46,15 +46,29 @@ FieldDef field(const char* name, FieldKind kind, int size = 0) {
 
 std::vector<FieldDef> ticketLineFields() {
     // Summed as 64-bit numbers: lines of large quantities must not overflow (nor fail on a server).
-    // The lines' count and newest id tell which order lines the ticket line stands for: a line added later
-    // that reads the same (a second "Coke" for the bar) makes a ticket of its own.
-    return {field("QTY", FieldKind::BigInt),
-            field("Displayed_Name_PL", FieldKind::LongText),
-            field("Displayed_Name_SL", FieldKind::LongText),
-            field("Remarks", FieldKind::LongText),
-            field("Line_Count", FieldKind::BigInt),
-            field("Last_Line", FieldKind::BigInt)};
+    // The lines' count is part of what the server remembers of a printed ticket: two lines of one Coke are
+    // not the one line of two it printed. The restaurant's view gives a line no identifier, so that is all
+    // a ticket line can say of the lines it stands for. Count(*) is an int on the server.
+    return {field("QTY", FieldKind::BigInt), field("Displayed_Name_PL", FieldKind::LongText),
+            field("Displayed_Name_SL", FieldKind::LongText), field("Remarks", FieldKind::LongText),
+            field("Line_Count", FieldKind::Int)};
 }
+
+const QStringList PackagingDeclarations = {QStringLiteral("Declare @Customer_ID bigint = :Customer_ID"),
+                                           QStringLiteral("Declare @Restaurant_ID bigint = :Restaurant_ID"),
+                                           QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID"),
+                                           QStringLiteral("Declare @Master_ID bigint = :Master_ID"),
+                                           QString()};
+
+const QStringList PackagingLinesFilter = {
+    QStringLiteral("From OrdersDetailsStationsView"),
+    QStringLiteral("Where Customer_ID = @Customer_ID"),
+    QStringLiteral("And Restaurant_ID = @Restaurant_ID"),
+    QStringLiteral("And Outlet_ID = @Outlet_ID"),
+    QStringLiteral("And Master_ID = @Master_ID"),
+    QStringLiteral("And Default_Printer in (Select Printer_Name From PrintersInPackaging Where "
+                   "Customer_ID = @Customer_ID and Restaurant_ID = @Restaurant_ID and Outlet_ID = "
+                   "@Outlet_ID)")};
 
 const QStringList TicketLineGrouping = {
     QStringLiteral("And isPrinted = 0"),
@@ -101,7 +115,7 @@ std::vector<StatementDef> buildCatalogue() {
         query("KitchenOrdersQ",
               QStringList{QStringLiteral("Select Displayed_Name_PL, Displayed_Name_SL, Remarks, "
                                          "isNull(Sum(Cast(Item_QTY as bigint)), 0) as QTY, "
-                                         "Count(*) as Line_Count, Max(Detail_ID) as Last_Line"),
+                                         "Count(*) as Line_Count"),
                           QStringLiteral("From OrdersDetailsStationsView ODSV"),
                           QStringLiteral("Where ODSV.Customer_ID = :Customer_ID"),
                           QStringLiteral("And ODSV.Restaurant_ID = :Restaurant_ID"),
@@ -111,24 +125,13 @@ std::vector<StatementDef> buildCatalogue() {
                   TicketLineGrouping,
               keyParams(bigint) + std::vector<ParamDef>{bigint("Master_ID"), textParam("Printer_Name", 255)},
               ticketLineFields()));
-    c.push_back(query(
-        "PackagingOrdersQ",
-        QStringList{
-            QStringLiteral("Declare @Customer_ID bigint = :Customer_ID"),
-            QStringLiteral("Declare @Restaurant_ID bigint = :Restaurant_ID"),
-            QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID"),
-            QStringLiteral("Declare @Master_ID bigint = :Master_ID"), QString(),
-            QStringLiteral("Select Displayed_Name_PL, Displayed_Name_SL, Remarks, isNull(Sum(Cast(Item_QTY "
-                           "as bigint)), 0) as QTY, Count(*) as Line_Count, Max(Detail_ID) as Last_Line"),
-            QStringLiteral("From OrdersDetailsStationsView"),
-            QStringLiteral("Where Customer_ID = @Customer_ID"),
-            QStringLiteral("And Restaurant_ID = @Restaurant_ID"),
-            QStringLiteral("And Outlet_ID = @Outlet_ID"), QStringLiteral("And Master_ID = @Master_ID"),
-            QStringLiteral("And Default_Printer in (Select Printer_Name From PrintersInPackaging Where "
-                           "Customer_ID = @Customer_ID and Restaurant_ID = @Restaurant_ID and Outlet_ID = "
-                           "@Outlet_ID)")} +
-            TicketLineGrouping,
-        keyParams(bigint) + std::vector<ParamDef>{bigint("Master_ID")}, ticketLineFields()));
+    c.push_back(query("PackagingOrdersQ",
+                      PackagingDeclarations +
+                          QStringList{QStringLiteral("Select Displayed_Name_PL, Displayed_Name_SL, Remarks, "
+                                                     "isNull(Sum(Cast(Item_QTY as bigint)), 0) as QTY, "
+                                                     "Count(*) as Line_Count")} +
+                          PackagingLinesFilter + TicketLineGrouping,
+                      keyParams(bigint) + std::vector<ParamDef>{bigint("Master_ID")}, ticketLineFields()));
     c.push_back(
         command("OrdersDetails_UpdateIsPrinted",
                 keyFiltered({QStringLiteral("Update OrdersDetails"), QStringLiteral("Set isPrinted = 1")},
@@ -235,6 +238,22 @@ std::vector<StatementDef> buildCatalogue() {
                            QStringLiteral("Order By Displayed_Name_PL")}),
               keyParams(bigint) + std::vector<ParamDef>{bigint("Master_ID")},
               {field("Displayed_Name_PL", FieldKind::LongText)}));
+    // How many lines the order has in all for each station, printed or not: what the server remembers of a
+    // printed ticket besides its content, so that a line added later that reads the same as one printed (a
+    // second Coke for the bar, the first one marked printed) is not taken for it.
+    c.push_back(query("StationLineCountsQ",
+                      keyFiltered({QStringLiteral("Select Default_Printer, Count(*) as Line_Count"),
+                                   QStringLiteral("From OrdersDetailsStationsView")},
+                                  {QStringLiteral("And Master_ID = :Master_ID"),
+                                   QStringLiteral("Group By Default_Printer")}),
+                      keyParams(bigint) + std::vector<ParamDef>{bigint("Master_ID")},
+                      {field("Default_Printer", FieldKind::Text, 100), field("Line_Count", FieldKind::Int)}));
+    // The same for the packaging copy: the order's lines in all of the stations it copies.
+    c.push_back(query("PackagingLineCountQ",
+                      PackagingDeclarations + QStringList{QStringLiteral("Select Count(*) as Line_Count")} +
+                          PackagingLinesFilter,
+                      keyParams(bigint) + std::vector<ParamDef>{bigint("Master_ID")},
+                      {field("Line_Count", FieldKind::Int)}));
     return c;
 }
 

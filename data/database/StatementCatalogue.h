@@ -27,6 +27,8 @@ enum class StatementId {
     Comm_Add,
     Comm_Remove,
     StationlessItemsQ,
+    StationLineCountsQ,
+    PackagingLineCountQ,
 };
 
 const StatementDef& statementDef(StatementId id);

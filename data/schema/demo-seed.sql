@@ -29,7 +29,7 @@ INSERT INTO OrdersMaster (Customer_ID, Restaurant_ID, Outlet_ID, Order_Seq, Orde
   (1, 1, 1, 102, 2, datetime('now', 'localtime', '-10 minutes'), 'Karim', 'Pick-up 12:30', 'Mr. Haddad', NULL, 'Card'),
   (1, 1, 1, 103, 1, datetime('now', 'localtime', '-5 minutes'), 'Maya', 'Table 9', 'Guests: 2', NULL, 'Cash');
 
-INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks) VALUES
+INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks) VALUES
   (1, 1, 1, 1, 1, 1, NULL), (1, 1, 1, 1, 2, 2, 'Well done'), (1, 1, 1, 1, 4, 1, NULL), (1, 1, 1, 1, 6, 3, NULL),
   (1, 1, 1, 2, 3, 2, 'Extra garlic'), (1, 1, 1, 2, 5, 1, NULL),
   (1, 1, 1, 3, 2, 1, NULL), (1, 1, 1, 3, 2, 1, NULL), (1, 1, 1, 3, 8, 2, 'No sugar');

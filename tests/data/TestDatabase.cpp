@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 QString sqliteSchemaScript() {
-    QFile file(qEnvironmentVariable("VELORIA_SOURCE_DIR") + QStringLiteral("/data/schema/sqlite.sql"));
+    QFile file(qEnvironmentVariable("VELORIA_SOURCE_DIR") +
+               QStringLiteral("/data/schema/contract-sqlite.sql"));
     if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("cannot read the schema: " + file.fileName().toStdString());
     }

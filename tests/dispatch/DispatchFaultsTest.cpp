@@ -483,7 +483,7 @@ TEST_F(DispatchFaults, ALineAddedWhileTheOrderPrintsIsNotMarked) {
         added = true;
         const QByteArray file = bed.db.filePath().toUtf8();
         const QByteArray sql =
-            QStringLiteral("INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, "
+            QStringLiteral("INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, "
                            "Master_ID, Item_ID, Item_QTY) VALUES (1, 1, 1, %1, %2, 1);"
                            "INSERT INTO ReadyToPrint (Customer_ID, Restaurant_ID, Outlet_ID, "
                            "Master_ID) VALUES (1, 1, 1, %1);")

@@ -65,7 +65,7 @@ qint64 DispatchTestBed::order(int seq, const QList<Line>& lines, int outlet) {
                 .arg(seq));
     const qint64 master = db.scalar(QStringLiteral("SELECT max(Master_ID) FROM OrdersMaster")).toLongLong();
     for (const Line& line : lines) {
-        db.exec(QStringLiteral("INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
+        db.exec(QStringLiteral("INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
                                "Item_ID, Item_QTY, Remarks) VALUES (1, 1, %1, %2, %3, %4, %5);")
                     .arg(outlet)
                     .arg(master)

@@ -325,8 +325,7 @@ TEST_F(JobFates, AHungSchedulerFailsTheOrderInTimeAndItPrintsOnceItAnswers) {
     EXPECT_EQ(bed.logLines(QStringLiteral("the print scheduler does not answer")).size(), 1)
         << bed.panel.log.join(QLatin1Char('\n')).toStdString();
     took.restart();
-    bed.db.exec(
-        QStringLiteral("UPDATE OrdersDetails SET Item_QTY = Item_QTY WHERE Master_ID = %1").arg(order));
+    bed.db.exec(QStringLiteral("UPDATE OrderLines SET Item_QTY = Item_QTY WHERE Master_ID = %1").arg(order));
     EXPECT_LT(took.elapsed(), 1000) << "a terminal waited for the order's lock";
 
     cupsSetServer(real.constData());

@@ -16,7 +16,7 @@ INSERT INTO KitchenStations (Station_ID, Customer_ID, Restaurant_ID, Outlet_ID, 
   (1, 1, 1, 1, 'Grill', 1);
 INSERT INTO MenuItems (Item_ID, Customer_ID, Restaurant_ID, Outlet_ID, Item_Name_PL, Item_Name_SL, Station_ID) VALUES
   (1, 1, 1, 1, 'Burger', 'Burger SL', 1), (2, 1, 1, 1, 'Fries', NULL, 1);
-INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
+INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
   (1, 1, 1, 7, 1, 2, 'No onion', 0), (1, 1, 1, 7, 2, NULL, NULL, 0);
 )sql";
 

@@ -20,6 +20,29 @@ QString queueRow(qint64 orderId) {
         .arg(orderId);
 }
 
+// The outlet's state and panel as Start finds them, set up before a server is built on them.
+struct RestartedOutlet {
+    explicit RestartedOutlet(const DispatchTestBed& bed) {
+        state.SecondsToFirePrintingTimer = 6;
+        panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
+        panel.data.connectionString = bed.db.connectionString();
+        panel.data.connection.setConnectionString(panel.data.connectionString);
+    }
+    PrintServerState state;
+    TestPanel panel;
+};
+
+// A second server on the bed's database, folders and records, as a server started again after a kill.
+struct RestartedServer : RestartedOutlet {
+    explicit RestartedServer(DispatchTestBed& bed)
+        : RestartedOutlet(bed), lifecycle(state, panel),
+          dispatcher(state, panel, lifecycle, bed.reportDir.path() + QLatin1Char('/'), bed.archiveFolder()) {}
+    std::string log() const { return panel.log.join(QLatin1Char('\n')).toStdString(); }
+
+    PrintServerLifecycle lifecycle;
+    PrintDispatcher dispatcher;
+};
+
 // An order printed and committed; then a terminal adds the very same line to it and queues it again: the
 // station's new ticket looks like the first one, yet it is a new ticket and prints.
 TEST_F(RetriedTickets, NothingIsRememberedPastTheUnitsCommit) {
@@ -27,7 +50,7 @@ TEST_F(RetriedTickets, NothingIsRememberedPastTheUnitsCommit) {
     bed.queue(order);
     bed.start();
     ASSERT_EQ(printers.count(QStringLiteral("Grill")), 1);
-    bed.db.exec(QStringLiteral("INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
+    bed.db.exec(QStringLiteral("INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
                                "Item_ID, Item_QTY) VALUES (1, 1, 1, %1, %2, 1);")
                     .arg(order)
                     .arg(burger));
@@ -49,7 +72,7 @@ TEST_F(RetriedTickets, AChangedTicketPrintsAgainWhileAnotherStationFails) {
     bed.start();
     ASSERT_EQ(printers.count(QStringLiteral("Grill")), 1);
     ASSERT_EQ(printers.count(QStringLiteral("Packaging")), 1);
-    bed.db.exec(QStringLiteral("INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
+    bed.db.exec(QStringLiteral("INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
                                "Item_ID, Item_QTY, Remarks) VALUES (1, 1, 1, %1, %2, 1, 'no onion');")
                     .arg(order)
                     .arg(burger));
@@ -93,32 +116,24 @@ TEST_F(RetriedTickets, ARestartedServerGivesNoQueueATicketItTookBefore) {
     ASSERT_EQ(printers.count(QStringLiteral("Packaging")), 1);
     bed.server.stop();
 
-    PrintServerState state;
-    state.SecondsToFirePrintingTimer = 6;
-    TestPanel panel;
-    panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
-    panel.data.connectionString = bed.db.connectionString();
-    panel.data.connection.setConnectionString(panel.data.connectionString);
-    PrintServerLifecycle restarted{state, panel};
-    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
-                               bed.archiveFolder());
+    RestartedServer restarted(bed);
     printers.folders().setRefusal(QStringLiteral("Salads"), {});
-    restarted.start();
-    restarted.checkAndPrint();
+    restarted.lifecycle.start();
+    restarted.lifecycle.checkAndPrint();
     EXPECT_EQ(bed.queued(), 0);
     EXPECT_EQ(printers.count(QStringLiteral("Salads")), 1);
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), 1);
     EXPECT_EQ(printers.count(QStringLiteral("Packaging")), 1);
-    EXPECT_EQ(panel.log.filter(QStringLiteral("skipped, printed before")).size(), 2)
-        << panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(restarted.panel.log.filter(QStringLiteral("skipped, printed before")).size(), 2)
+        << restarted.log();
 
     // The order is done: a new identical one for the same order number prints in full.
     bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 0 WHERE Master_ID = %1;").arg(order));
     bed.queue(order);
-    restarted.checkAndPrint();
+    restarted.lifecycle.checkAndPrint();
     EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2);
     EXPECT_EQ(printers.count(QStringLiteral("Salads")), 2);
-    restarted.stop();
+    restarted.lifecycle.stop();
 }
 
 // The order printed on the Grill while Salads refused; then the Grill's line was marked printed and left
@@ -133,25 +148,48 @@ TEST_F(RetriedTickets, ANewLineIdenticalToOnePrintedBeforeIsNotTakenForIt) {
     ASSERT_EQ(printers.count(QStringLiteral("Grill")), 1);
     bed.server.stop();
     bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 1 WHERE Master_ID = %1;").arg(order));
-    bed.db.exec(QStringLiteral("INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
+    bed.db.exec(QStringLiteral("INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
                                "Item_ID, Item_QTY) VALUES (1, 1, 1, %1, %2, 1);")
                     .arg(order)
                     .arg(burger));
 
-    PrintServerState state;
-    state.SecondsToFirePrintingTimer = 6;
-    TestPanel panel;
-    panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
-    panel.data.connectionString = bed.db.connectionString();
-    panel.data.connection.setConnectionString(panel.data.connectionString);
-    PrintServerLifecycle restarted{state, panel};
-    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
-                               bed.archiveFolder());
-    restarted.start();
-    restarted.checkAndPrint();
-    EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2) << panel.log.join(QLatin1Char('\n')).toStdString();
+    RestartedServer restarted(bed);
+    restarted.lifecycle.start();
+    restarted.lifecycle.checkAndPrint();
+    EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2) << restarted.log();
     EXPECT_EQ(bed.unprinted(order), 0);
-    restarted.stop();
+    restarted.lifecycle.stop();
+}
+
+// The order printed on the Grill while Salads refused; then its unit committed (lines marked, its queue row
+// gone) but the record's closing line was lost with the power. Before the restart the burger is voided off
+// the order, a new one just like it added and the order queued again: the station's lines read as they did
+// when the ticket printed, line for line. The queue row the ticket was printed under has left the queue,
+// so the restarted server knows that work was done, and the new burger prints.
+TEST_F(RetriedTickets, ATicketOfACommittedOrderIsNotTakenForANewLineThoughItsClosingLineWasLost) {
+    printers.folders().setRefusal(QStringLiteral("Salads"), QStringLiteral("paper jam"));
+    const qint64 order = bed.order(1, {{burger, 1, {}}, {salad, 1, {}}});
+    bed.queue(order);
+    bed.start();
+    ASSERT_EQ(printers.count(QStringLiteral("Grill")), 1);
+    bed.server.stop();
+    printers.folders().setRefusal(QStringLiteral("Salads"), {});
+    bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 1 WHERE Master_ID = %1;"
+                               "DELETE FROM ReadyToPrint;"
+                               "DELETE FROM OrderLines WHERE Master_ID = %1 AND Item_ID = %2;"
+                               "INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, "
+                               "Item_ID, Item_QTY) VALUES (1, 1, 1, %1, %2, 1);")
+                    .arg(order)
+                    .arg(burger));
+    bed.queue(order);
+
+    RestartedServer restarted(bed);
+    restarted.lifecycle.start();
+    restarted.lifecycle.checkAndPrint();
+    EXPECT_EQ(printers.count(QStringLiteral("Grill")), 2) << restarted.log();
+    EXPECT_EQ(printers.count(QStringLiteral("Salads")), 0);
+    EXPECT_EQ(bed.queued(), 0);
+    restarted.lifecycle.stop();
 }
 
 // A unit's closing line that cannot be written is not forgotten: the record is written anew once it can
@@ -174,7 +212,7 @@ TEST(PrintedTicketRecord, AClosingLineThatCouldNotBeWrittenIsWrittenLater) {
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
 
-    memory.retainOnly({QStringLiteral("Order #2")});
+    memory.retainOnly({QStringLiteral("Order #2")}, {});
     PrintedTicketMemory restarted;
     restarted.keepIn(file);
     EXPECT_FALSE(restarted.printedBefore(QStringLiteral("Order #1"), QStringLiteral("kitchen:Bar"), content));

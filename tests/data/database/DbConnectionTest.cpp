@@ -169,7 +169,7 @@ TEST_F(DbConnectionTest, AFailedUnitOfWorkLeavesNothingHalfWritten) {
     db.exec(QStringLiteral(
         "INSERT INTO OrdersMaster (Customer_ID, Restaurant_ID, Outlet_ID, Order_Seq, Open_DateTime) "
         "VALUES (1,1,1,1,'2026-01-01 10:00:00');"
-        "INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_QTY) "
+        "INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_QTY) "
         "VALUES (1,1,1,1,1),(1,1,1,1,2);"
         "INSERT INTO ReadyToPrint (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID) VALUES (1,1,1,1);"));
     DbCommand mark(StatementId::OrdersDetails_UpdateIsPrinted, &connection);

@@ -22,7 +22,7 @@ TEST(SqlTextTranslation, ServerTextKeepsEveryCharacterButTheMarkers) {
     EXPECT_EQ(
         t.sql.toStdString(),
         "Select Displayed_Name_PL, Displayed_Name_SL, Remarks, isNull(Sum(Cast(Item_QTY as bigint)), 0) as "
-        "QTY, Count(*) as Line_Count, Max(Detail_ID) as Last_Line\r\nFrom "
+        "QTY, Count(*) as Line_Count\r\nFrom "
         "OrdersDetailsStationsView ODSV\r\nWhere ODSV.Customer_ID = ?\r\nAnd ODSV.Restaurant_ID = ?\r\nAnd "
         "ODSV.Outlet_ID = ?\r\nAnd ODSV.Master_ID = ?\r\nAnd Default_Printer = ?\r\nAnd isPrinted = "
         "0\r\nGroup "
@@ -42,7 +42,7 @@ TEST(SqlTextTranslation, EmbeddedTextBindsDeclaredVariablesWhereverTheyAreUsed) 
     EXPECT_EQ(
         t.sql.toStdString(),
         "\r\nSelect Displayed_Name_PL, Displayed_Name_SL, Remarks, ifnull(Sum(Cast(Item_QTY as bigint)), 0) "
-        "as QTY, Count(*) as Line_Count, Max(Detail_ID) as Last_Line\r\nFrom "
+        "as QTY, Count(*) as Line_Count\r\nFrom "
         "OrdersDetailsStationsView\r\nWhere Customer_ID = ?\r\nAnd Restaurant_ID = ?\r\nAnd Outlet_ID = "
         "?\r\nAnd "
         "Master_ID = ?\r\nAnd Default_Printer in (Select Printer_Name From PrintersInPackaging Where "

@@ -24,7 +24,7 @@ VALUES (1, 1, 1, 1, 17, 1, '2026-12-09 15:25:00', NULL, 'Maya', 'Table 4', 'Gues
 INSERT INTO MenuItems (Item_ID, Customer_ID, Restaurant_ID, Outlet_ID, Item_Name_PL, Item_Name_SL, Station_ID) VALUES
   (1, 1, 1, 1, 'Burger', 'Burger SL', 1), (2, 1, 1, 1, 'Salad', 'Salad SL', 2), (3, 1, 1, 1, 'Water', NULL, NULL),
   (4, 1, 1, 1, 'Fries', 'Fries SL', 1), (5, 1, 1, 1, NULL, NULL, 1);
-INSERT INTO OrdersDetails (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
+INSERT INTO OrderLines (Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, Item_ID, Item_QTY, Remarks, isPrinted) VALUES
   (1, 1, 1, 1, 1, 1, NULL, 0), (1, 1, 1, 1, 1, 2, NULL, 0), (1, 1, 1, 1, 1, 1, 'No onion', 0),
   (1, 1, 1, 1, 4, NULL, NULL, 0), (1, 1, 1, 1, 4, NULL, NULL, 0),
   (1, 1, 1, 1, 5, 1, NULL, 0), (1, 1, 1, 1, 5, 1, NULL, 0),

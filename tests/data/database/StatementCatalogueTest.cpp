@@ -41,7 +41,7 @@ const Expected Contract[] = {
      "Default_Printer text(100)"},
     {"KitchenOrdersQ",
      "Select Displayed_Name_PL, Displayed_Name_SL, Remarks, isNull(Sum(Cast(Item_QTY as bigint)), 0) as "
-     "QTY, Count(*) as Line_Count, Max(Detail_ID) as Last_Line\r\nFrom "
+     "QTY, Count(*) as Line_Count\r\nFrom "
      "OrdersDetailsStationsView ODSV\r\nWhere ODSV.Customer_ID = :Customer_ID\r\nAnd ODSV.Restaurant_ID = "
      ":Restaurant_ID\r\nAnd ODSV.Outlet_ID = :Outlet_ID\r\nAnd ODSV.Master_ID = :Master_ID\r\nAnd "
      "Default_Printer = "
@@ -50,15 +50,14 @@ const Expected Contract[] = {
      "Displayed_Name_PL, Displayed_Name_SL, Remarks",
      "Customer_ID bigint, Restaurant_ID bigint, Outlet_ID bigint, Master_ID bigint, Printer_Name text(255)",
      "QTY bigint, Displayed_Name_PL long text, Displayed_Name_SL long text, Remarks long text, Line_Count "
-     "bigint, "
-     "Last_Line bigint"},
+     "int"},
     {"PackagingOrdersQ",
      "Declare @Customer_ID bigint = :Customer_ID\r\nDeclare @Restaurant_ID bigint = "
      ":Restaurant_ID\r\nDeclare "
      "@Outlet_ID bigint = :Outlet_ID\r\nDeclare @Master_ID bigint = :Master_ID\r\n\r\nSelect "
      "Displayed_Name_PL, "
-     "Displayed_Name_SL, Remarks, isNull(Sum(Cast(Item_QTY as bigint)), 0) as QTY, Count(*) as Line_Count, "
-     "Max(Detail_ID) as Last_Line\r\nFrom "
+     "Displayed_Name_SL, Remarks, isNull(Sum(Cast(Item_QTY as bigint)), 0) as QTY, Count(*) as Line_Count"
+     "\r\nFrom "
      "OrdersDetailsStationsView\r\nWhere "
      "Customer_ID = @Customer_ID\r\nAnd Restaurant_ID = @Restaurant_ID\r\nAnd Outlet_ID = @Outlet_ID\r\nAnd "
      "Master_ID = @Master_ID\r\nAnd Default_Printer in (Select Printer_Name From PrintersInPackaging Where "
@@ -69,8 +68,7 @@ const Expected Contract[] = {
      "Remarks",
      "Customer_ID bigint, Restaurant_ID bigint, Outlet_ID bigint, Master_ID bigint",
      "QTY bigint, Displayed_Name_PL long text, Displayed_Name_SL long text, Remarks long text, Line_Count "
-     "bigint, "
-     "Last_Line bigint"},
+     "int"},
     {"OrdersDetails_UpdateIsPrinted",
      "Update OrdersDetails\r\nSet isPrinted = 1\r\nWhere Customer_ID = :Customer_ID\r\nAnd Restaurant_ID = "
      ":Restaurant_ID\r\nAnd Outlet_ID = :Outlet_ID\r\nAnd Master_ID = :Master_ID",
@@ -154,6 +152,23 @@ const Expected Contract[] = {
      "And isPrinted = 0\r\nAnd isNull(Default_Printer, '') = ''\r\nOrder By Displayed_Name_PL",
      "Customer_ID bigint, Restaurant_ID bigint, Outlet_ID bigint, Master_ID bigint",
      "Displayed_Name_PL long text"},
+    {"StationLineCountsQ",
+     "Select Default_Printer, Count(*) as Line_Count\r\nFrom OrdersDetailsStationsView\r\nWhere Customer_ID "
+     "= "
+     ":Customer_ID\r\nAnd Restaurant_ID = :Restaurant_ID\r\nAnd Outlet_ID = :Outlet_ID\r\nAnd Master_ID = "
+     ":Master_ID\r\nGroup By Default_Printer",
+     "Customer_ID bigint, Restaurant_ID bigint, Outlet_ID bigint, Master_ID bigint",
+     "Default_Printer text(100), Line_Count int"},
+    {"PackagingLineCountQ",
+     "Declare @Customer_ID bigint = :Customer_ID\r\nDeclare @Restaurant_ID bigint = "
+     ":Restaurant_ID\r\nDeclare "
+     "@Outlet_ID bigint = :Outlet_ID\r\nDeclare @Master_ID bigint = :Master_ID\r\n\r\nSelect Count(*) as "
+     "Line_Count\r\nFrom OrdersDetailsStationsView\r\nWhere Customer_ID = @Customer_ID\r\nAnd Restaurant_ID "
+     "= "
+     "@Restaurant_ID\r\nAnd Outlet_ID = @Outlet_ID\r\nAnd Master_ID = @Master_ID\r\nAnd Default_Printer in "
+     "(Select Printer_Name From PrintersInPackaging Where Customer_ID = @Customer_ID and Restaurant_ID = "
+     "@Restaurant_ID and Outlet_ID = @Outlet_ID)",
+     "Customer_ID bigint, Restaurant_ID bigint, Outlet_ID bigint, Master_ID bigint", "Line_Count int"},
 };
 
 QString paramList(const StatementDef& def) {

@@ -1,6 +1,9 @@
--- The restaurant database for a test deployment on SQL Server 2008 or later (T-SQL). The same tables and
--- views as sqlite.sql, with the server's kinds: bigint keys, nvarchar Unicode text, nvarchar(max) for
--- long text that the ticket queries group and sort, bit flags, datetime.
+-- The restaurant's database as the printing server may know it, for a test deployment on SQL Server 2008
+-- or later (T-SQL): the same tables and views as contract-sqlite.sql. The tables and views the server
+-- reads and writes carry exactly the columns it is promised; beneath them lie the point of sale's own
+-- tables (OrderKinds, OrdersMaster, MenuItems, OrderLines), which have more, and which the server never
+-- names. The server's kinds: bigint keys, nvarchar Unicode text, nvarchar(max) for long text that the
+-- ticket queries group and sort, bit flags, datetime.
 
 CREATE TABLE KitchenStations (
   Station_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY,
@@ -66,8 +69,10 @@ CREATE TABLE MenuItems (
 );
 GO
 
-CREATE TABLE OrdersDetails (
-  Detail_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY,
+-- The order lines as the terminals keep them. The server sees them only through OrdersDetails and
+-- OrdersDetailsStationsView, where a line has no identifier.
+CREATE TABLE OrderLines (
+  Line_ID bigint IDENTITY(1,1) NOT NULL PRIMARY KEY,
   Customer_ID bigint NOT NULL,
   Restaurant_ID bigint NOT NULL,
   Outlet_ID bigint NOT NULL,
@@ -114,11 +119,18 @@ FROM OrdersMaster M
 LEFT OUTER JOIN OrderKinds K ON K.Order_Kind_ID = M.Order_Kind_ID;
 GO
 
+-- The order lines as the server may see them: whose they are and whether they were printed. A view over
+-- one table, so the server's update of isPrinted goes through it to OrderLines.
+CREATE VIEW OrdersDetails AS
+SELECT Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, isPrinted
+FROM OrderLines;
+GO
+
 CREATE VIEW OrdersDetailsStationsView AS
-SELECT D.Customer_ID, D.Restaurant_ID, D.Outlet_ID, D.Master_ID, D.Detail_ID,
+SELECT D.Customer_ID, D.Restaurant_ID, D.Outlet_ID, D.Master_ID,
        CAST(S.Station_Name AS nvarchar(100)) AS Default_Printer, I.Item_Name_PL AS Displayed_Name_PL,
        I.Item_Name_SL AS Displayed_Name_SL, D.Remarks, D.Item_QTY, D.isPrinted
-FROM OrdersDetails D
+FROM OrderLines D
 LEFT OUTER JOIN MenuItems I ON I.Item_ID = D.Item_ID
 LEFT OUTER JOIN KitchenStations S ON S.Station_ID = I.Station_ID;
 GO

@@ -1,7 +1,11 @@
--- The restaurant database for the embedded backend (demo and tests). Kinds follow the server schema:
--- BIGINT keys, NVARCHAR(n) Unicode text, TEXT for nvarchar(max), BIT flags, DATETIME as ISO text
--- (local time, no zone). Auto-numbered keys must be INTEGER PRIMARY KEY here; they hold 64-bit values.
--- Every table carries the outlet's key: Customer_ID, Restaurant_ID, Outlet_ID.
+-- The restaurant's database as the printing server may know it, for the embedded backend (demo and tests):
+-- the tables and views the server reads and writes carry exactly the columns it is promised, no more, so
+-- that a statement naming anything else fails here as it would on a site. Beneath them lie the point of
+-- sale's own tables (OrderKinds, OrdersMaster, MenuItems, OrderLines), which have more, as a vendor's do;
+-- the server never names them.
+-- Kinds follow the server schema: BIGINT keys, NVARCHAR(n) Unicode text, TEXT for nvarchar(max), BIT flags,
+-- DATETIME as ISO text (local time, no zone). Auto-numbered keys must be INTEGER PRIMARY KEY here; they
+-- hold 64-bit values. Every table carries the outlet's key: Customer_ID, Restaurant_ID, Outlet_ID.
 
 CREATE TABLE KitchenStations (
   Station_ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -63,9 +67,10 @@ CREATE TABLE MenuItems (
   Station_ID BIGINT REFERENCES KitchenStations (Station_ID)
 );
 
--- The order lines; the printing server only sets isPrinted.
-CREATE TABLE OrdersDetails (
-  Detail_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+-- The order lines as the terminals keep them. The server sees them only through OrdersDetails and
+-- OrdersDetailsStationsView, where a line has no identifier.
+CREATE TABLE OrderLines (
+  Line_ID INTEGER PRIMARY KEY AUTOINCREMENT,
   Customer_ID BIGINT NOT NULL,
   Restaurant_ID BIGINT NOT NULL,
   Outlet_ID BIGINT NOT NULL,
@@ -110,11 +115,25 @@ SELECT M.Customer_ID, M.Restaurant_ID, M.Outlet_ID, M.Master_ID, M.Order_Seq, K.
 FROM OrdersMaster M
 LEFT OUTER JOIN OrderKinds K ON K.Order_Kind_ID = M.Order_Kind_ID;
 
+-- The order lines as the server may see them: whose they are and whether they were printed. The server
+-- only sets isPrinted, which SQL Server does through such a view by itself and SQLite through the trigger:
+-- rows that the view cannot tell apart are changed together, as an update through the view selects them.
+CREATE VIEW OrdersDetails AS
+SELECT Customer_ID, Restaurant_ID, Outlet_ID, Master_ID, isPrinted
+FROM OrderLines;
+
+CREATE TRIGGER OrdersDetailsUpdate INSTEAD OF UPDATE OF isPrinted ON OrdersDetails
+BEGIN
+  UPDATE OrderLines SET isPrinted = NEW.isPrinted
+  WHERE Customer_ID = OLD.Customer_ID AND Restaurant_ID = OLD.Restaurant_ID AND Outlet_ID = OLD.Outlet_ID
+    AND Master_ID = OLD.Master_ID AND isPrinted IS OLD.isPrinted;
+END;
+
 -- Each order line with its item's names and its station's name (the station's printer).
 CREATE VIEW OrdersDetailsStationsView AS
-SELECT D.Customer_ID, D.Restaurant_ID, D.Outlet_ID, D.Master_ID, D.Detail_ID,
+SELECT D.Customer_ID, D.Restaurant_ID, D.Outlet_ID, D.Master_ID,
        S.Station_Name AS Default_Printer, I.Item_Name_PL AS Displayed_Name_PL,
        I.Item_Name_SL AS Displayed_Name_SL, D.Remarks, D.Item_QTY, D.isPrinted
-FROM OrdersDetails D
+FROM OrderLines D
 LEFT OUTER JOIN MenuItems I ON I.Item_ID = D.Item_ID
 LEFT OUTER JOIN KitchenStations S ON S.Station_ID = I.Station_ID;
