@@ -183,6 +183,7 @@ void TMainForm::connectHandlers() {
     connect(dispatchingPackagingAction, &QAction::triggered, this, &TMainForm::dispatchingPackagingChosen);
     connect(aboutAction, &QAction::triggered, this, &TMainForm::aboutChosen);
     connect(&server_->timer(), &QTimer::timeout, this, &TMainForm::printingTimerFired);
+    connect(&server_->quickLookTimer(), &QTimer::timeout, this, &TMainForm::quickLookTimerFired);
 }
 
 void TMainForm::showServer() {
@@ -337,6 +338,14 @@ void TMainForm::aboutChosen() {
 }
 
 void TMainForm::printingTimerFired() {
+    runTimed([this] { server_->lifecycle().tick(); });
+}
+
+void TMainForm::quickLookTimerFired() {
+    runTimed([this] { server_->lifecycle().quickLook(); });
+}
+
+void TMainForm::runTimed(const std::function<void()>& step) {
     const bool outermost = !server_->lifecycle().inCycle();
     const auto closeIfAsked = qScopeGuard([this, outermost] {
         if (outermost && closeAfterCycle_) {
@@ -344,5 +353,5 @@ void TMainForm::printingTimerFired() {
             close();
         }
     });
-    runReportingErrors([this] { server_->lifecycle().tick(); });
+    runReportingErrors(step);
 }

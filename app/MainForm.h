@@ -77,12 +77,17 @@ public Q_SLOTS:
     void dispatchingPackagingChosen();
     void aboutChosen();
     void printingTimerFired();
+    // Between cycles: a queued order the last cycle did not read starts one at once.
+    void quickLookTimerFired();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void buildWindow();
+    // A tick or a quick look, with errors reported as the program reports them; a close asked for during
+    // the cycle it ran happens after it.
+    void runTimed(const std::function<void()>& step);
     void buildMenus();
     QFrame* buildStatusPanel(QWidget* client);
     QPlainTextEdit* buildLogView(QWidget* client);

@@ -28,7 +28,10 @@ private:
 
 PrintingService::PrintingService(PrintServer& server, std::chrono::milliseconds restartDelay, QObject* parent)
     : QObject(parent), server_(server) {
-    connect(&server_.timer(), &QTimer::timeout, this, &PrintingService::tick);
+    connect(&server_.timer(), &QTimer::timeout, this,
+            [this] { runTimed([this] { server_.lifecycle().tick(); }); });
+    connect(&server_.quickLookTimer(), &QTimer::timeout, this,
+            [this] { runTimed([this] { server_.lifecycle().quickLook(); }); });
     restartTimer_.setSingleShot(true);
     restartTimer_.setInterval(restartDelay);
     connect(&restartTimer_, &QTimer::timeout, this, &PrintingService::restart);
@@ -74,11 +77,11 @@ void PrintingService::stopServer() {
     }
 }
 
-void PrintingService::tick() {
+void PrintingService::runTimed(const std::function<void()>& step) {
     {
         const BusyScope busy(busy_);
         try {
-            server_.lifecycle().tick();
+            step();
         } catch (...) {
             halt(std::current_exception());
         }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <chrono>
 #include <exception>
+#include <functional>
 
 class PrintServer;
 
@@ -19,7 +20,8 @@ public:
         Failed,         // the log says why
     };
 
-    // The server's timer ticks here, so that a halt can be told apart from a cycle.
+    // The server's timers (the tick and the quick look) run here, so that a halt can be told apart from a
+    // cycle.
     PrintingService(PrintServer& server, std::chrono::milliseconds restartDelay, QObject* parent = nullptr);
 
     // Runs the lifecycle's Start. An error that escapes it is reported as the program reports uncaught
@@ -33,7 +35,8 @@ public:
     static std::chrono::milliseconds restartDelayFromEnvironment();
 
 private:
-    void tick();
+    // A tick or a quick look: an error that escapes it halts the server, which starts again later.
+    void runTimed(const std::function<void()>& step);
     void halt(std::exception_ptr error);
     void restart();
     void scheduleRestart(const QString& why);

@@ -8,26 +8,24 @@
 
 namespace {
 
-// A dword, or text holding a whole number of days; a missing value keeps the default.
-int readArchiveDays(const SettingsKey& key) {
-    const QString name = QStringLiteral("TicketArchiveDays");
+// A dword, or text holding a whole number from 0 to `most`; a missing value keeps `fallback`.
+int readWholeNumber(const SettingsKey& key, const QString& name, int fallback, qint64 most) {
     const std::optional<RegistryValue> v = key.value(name);
-    constexpr int Default = 7;
     if (!v) {
-        return Default;
+        return fallback;
     }
     bool ok = false;
-    qint64 days = -1;
+    qint64 number = -1;
     if (v->type == RegDword && v->bytes.size() == 4) {
-        days = qFromLittleEndian<quint32>(v->bytes.constData());
+        number = qFromLittleEndian<quint32>(v->bytes.constData());
         ok = true;
     } else if (v->type == RegSz || v->type == RegExpandSz) {
-        days = key.readString(name).trimmed().toLongLong(&ok);
+        number = key.readString(name).trimmed().toLongLong(&ok);
     }
-    if (!ok || days < 0 || days > 36500) {
+    if (!ok || number < 0 || number > most) {
         throw SettingsError(QStringLiteral("Invalid value for '%1'").arg(name));
     }
-    return static_cast<int>(days);
+    return static_cast<int>(number);
 }
 
 } // namespace
@@ -73,7 +71,8 @@ void OutletContext::readSettings(const SettingsStore& store) {
     connection.setConnectionString(connectionString);
 
     if (const auto key = store.openKey(QString::fromLatin1(ProgramSettingsKey))) {
-        ticketArchiveDays = readArchiveDays(*key);
+        ticketArchiveDays = readWholeNumber(*key, QStringLiteral("TicketArchiveDays"), 7, 36500);
+        quickLookMs = readWholeNumber(*key, QStringLiteral("Quick_Look_ms"), 500, 60000);
     }
 }
 

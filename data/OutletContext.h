@@ -14,8 +14,9 @@ class OutletContext {
 public:
     // Reads the installation settings and composes the connection string, without connecting. A value of
     // a type other than text raises "Invalid data type for '<name>'" and leaves the rest unread and the
-    // connection string unset. "TicketArchiveDays" (a dword or decimal text) is read last; a value that is
-    // not a whole number of days raises "Invalid value for 'TicketArchiveDays'" and keeps 7.
+    // connection string unset. "TicketArchiveDays" and "Quick_Look_ms" (each a dword or decimal text) are
+    // read last; a value that is not a whole number in range raises "Invalid value for '<name>'" and keeps
+    // the default.
     void readSettings(const SettingsStore& store);
 
     // The start-up update check: asks the maker's application web service whether this program's file
@@ -37,6 +38,9 @@ public:
     QString outletName;
     // Days the printed tickets are kept (0: none are kept); "TicketArchiveDays" under the program's key.
     int ticketArchiveDays = 7;
+    // Milliseconds between two quick looks for queued orders and voids between cycles (0: none, the cycle's
+    // own rhythm alone); "Quick_Look_ms" under the program's key, 0 to 60000.
+    int quickLookMs = 500;
     UpdateServiceSettings updateService;
 };
 

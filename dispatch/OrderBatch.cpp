@@ -68,6 +68,7 @@ void OrderBatch::run() {
         rows.insert(rtpId);
     }
     units_.retainOnly(queued, rows);
+    rowsRead_ = rows;
     if (queue.empty()) {
         return;
     }

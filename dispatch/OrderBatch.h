@@ -28,6 +28,8 @@ public:
 
     // Reads the queue (a failure to read it escapes and halts the server) and runs each order's unit.
     void run();
+    // The queue rows (RTP_IDs) the last run read.
+    const QSet<qint64>& queueRowsRead() const { return rowsRead_; }
     // Start: orders that still fail are told again from the first.
     void started() { units_.started(); }
 
@@ -67,4 +69,5 @@ private:
     TrpDBDataset repDS_PackagingOrders;
     TrpDBDataset repDS_KitchenOrders;
     DispatchUnits units_;
+    QSet<qint64> rowsRead_;
 };

@@ -8,7 +8,7 @@ PrintDispatcher::PrintDispatcher(PrintServerState& state, PrintServerPanel& pane
       services_(
           state, panel, std::move(reportPath), [&lifecycle] { return lifecycle.cycleStopRequested(); },
           std::move(archiveFolder)),
-      orders_(services_), voids_(services_) {
+      orders_(services_), voids_(services_), quickLook_(services_) {
     lifecycle_.setCycleBatches(
         [this] {
             services_.beginCycle();
@@ -16,13 +16,17 @@ PrintDispatcher::PrintDispatcher(PrintServerState& state, PrintServerPanel& pane
             // Tickets whose jobs the scheduler aborted go again before new orders: they are older.
             services_.printedTickets().followJobs();
             orders_.run();
+            quickLook_.ordersRead(orders_.queueRowsRead());
         },
         [this] {
             voids_.run();
+            quickLook_.voidsRead(voids_.voidsRead());
             // A queue paused or resumed since its last ticket shows once per cycle.
             services_.printedTickets().stations().refresh();
         });
+    lifecycle_.setQuickLook([this] { return quickLook_.newWorkWaiting(); });
     lifecycle_.setStartedHook([this] {
+        quickLook_.started();
         services_.printedTickets().started();
         orders_.started();
         voids_.started();
@@ -32,4 +36,5 @@ PrintDispatcher::PrintDispatcher(PrintServerState& state, PrintServerPanel& pane
 PrintDispatcher::~PrintDispatcher() {
     lifecycle_.setCycleBatches({}, {});
     lifecycle_.setStartedHook({});
+    lifecycle_.setQuickLook({});
 }

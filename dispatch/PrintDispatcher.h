@@ -2,6 +2,7 @@
 
 #include "DispatchServices.h"
 #include "OrderBatch.h"
+#include "QuickLook.h"
 #include "VoidBatch.h"
 
 class PrintServerLifecycle;
@@ -25,4 +26,5 @@ private:
     DispatchServices services_;
     OrderBatch orders_;
     VoidBatch voids_;
+    QuickLook quickLook_;
 };

@@ -19,10 +19,15 @@ public:
     void setStopEnabled(bool enabled) override { Q_EMIT server_.stopEnabledChanged(enabled); }
     void setProgress(int ticks) override { Q_EMIT server_.progressChanged(ticks); }
     void setTimerEnabled(bool enabled) override {
+        const int lookMs = server_.outletContext_ ? server_.outletContext_->quickLookMs : 0;
         if (enabled) {
             server_.timer_.start();
+            if (lookMs > 0) {
+                server_.quickLookTimer_.start(lookMs);
+            }
         } else {
             server_.timer_.stop();
+            server_.quickLookTimer_.stop();
         }
     }
     bool connectDatabase() override { return server_.connectDatabase(); }
@@ -42,6 +47,7 @@ PrintServer::PrintServer(const ServerFolders& folders, QObject* parent) : QObjec
     TicketArchive_Path = folders.ticketArchive();
     timer_.setObjectName(QStringLiteral("Timer_Printing"));
     timer_.setInterval(1000);
+    quickLookTimer_.setObjectName(QStringLiteral("Timer_QuickLook"));
     log_ = std::make_unique<OperationLog>(LogFile_Path,
                                           [this](const QString& line) { Q_EMIT logLineWritten(line); });
     panel_ = std::make_unique<Panel>(*this);

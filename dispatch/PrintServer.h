@@ -53,6 +53,10 @@ public:
     PrintDispatcher& dispatcher() { return *dispatcher_; }
     // One tick a second while the server polls; objectName "Timer_Printing".
     QTimer& timer() { return timer_; }
+    // A quick look for new orders between cycles, running whenever the tick timer runs (unless the outlet's
+    // settings turn it off); objectName "Timer_QuickLook". Its owner runs `lifecycle().quickLook()` in its
+    // handler, as it runs the tick.
+    QTimer& quickLookTimer() { return quickLookTimer_; }
 
     // Fixed at creation.
     QString Report_Path;
@@ -81,6 +85,7 @@ private:
 
     OutletContext* outletContext_ = nullptr;
     QTimer timer_{this};
+    QTimer quickLookTimer_{this};
     std::unique_ptr<OperationLog> log_;
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<PrintServerLifecycle> lifecycle_;

@@ -83,6 +83,9 @@ void PrintServerLifecycle::start() {
     state_.ElapsedSeconds = 0;
     panel_.setTimerEnabled(true);
     log("Timer Enabled. Checking for new orders every >5< seconds");
+    const int lookMs = data.quickLookMs;
+    panel_.writeLog(lookMs > 0 ? QStringLiteral("Quick look for new orders every %1 ms").arg(lookMs)
+                               : QStringLiteral("Quick look for new orders is off"));
     panel_.setStopEnabled(true);
 }
 
@@ -126,6 +129,15 @@ void PrintServerLifecycle::tick() {
     ++state_.ElapsedSeconds;
     panel_.setProgress(state_.ElapsedSeconds);
     if (state_.ElapsedSeconds == state_.SecondsToFirePrintingTimer) {
+        checkAndPrint();
+    }
+}
+
+void PrintServerLifecycle::quickLook() {
+    if (inCycle_ || stopPending_ || !look_) {
+        return;
+    }
+    if (look_()) {
         checkAndPrint();
     }
 }

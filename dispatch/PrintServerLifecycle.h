@@ -33,6 +33,11 @@ public:
     // leaves the timer as Stop (and a later Start) set it.
     void checkAndPrint();
 
+    // A quick look between cycles: when the look (the dispatcher's) finds an order or a void the last
+    // cycle did not read, the cycle runs at once, exactly as on the sixth tick. Nothing while a cycle runs
+    // or while the server is stopped or halted (its owner's look timer runs with the tick timer).
+    void quickLook();
+
     // True while a cycle runs.
     bool inCycle() const { return inCycle_; }
     // True when Stop was asked for since the current cycle began: the cycle ends after the order or void in
@@ -43,6 +48,8 @@ public:
     // transaction; whatever escapes halts the server.
     using Batch = std::function<void()>;
     void setCycleBatches(Batch orderBatch, Batch voidBatch);
+    // Whether new work waits for a cycle; see quickLook().
+    void setQuickLook(std::function<bool()> look) { look_ = std::move(look); }
     // Runs when Start has read the outlet's settings, just before the timer is armed.
     void setStartedHook(std::function<void()> started) { started_ = std::move(started); }
     // Runs when a cycle has ended (its units committed or rolled back), however it ended.
@@ -62,6 +69,7 @@ private:
     OutletLock outletLock_;
     Batch orderBatch_;
     Batch voidBatch_;
+    std::function<bool()> look_;
     std::function<void()> started_;
     std::function<void()> ended_;
     int stops_ = 0;

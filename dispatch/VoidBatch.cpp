@@ -58,6 +58,7 @@ void VoidBatch::run() {
         voids.push_back(std::move(row));
     }
     units_.retainOnly(listed, listed); // a void is its own row
+    voidsRead_ = listed;
     if (voids.empty()) {
         return;
     }

@@ -6,6 +6,8 @@
 #include "PrintedTicketMemory.h"
 #include "TrpReport.h"
 
+#include <QSet>
+
 class DispatchServices;
 
 // The second half of the dispatch cycle: an "Item Voided" ticket for every void of the outlet not yet
@@ -20,6 +22,8 @@ public:
     void run();
     // Start: voids that still fail are told again from the first.
     void started() { units_.started(); }
+    // The voids (AKV_IDs) the last run read.
+    const QSet<qint64>& voidsRead() const { return voidsRead_; }
 
     DbQuery VoidedQ{StatementId::VoidedQ};
     DbCommand Voids_MarkNoted{StatementId::Voids_MarkNoted};
@@ -39,4 +43,5 @@ private:
 
     DispatchServices& services_;
     DispatchUnits units_;
+    QSet<qint64> voidsRead_;
 };

@@ -254,6 +254,21 @@ std::vector<StatementDef> buildCatalogue() {
                           PackagingLinesFilter,
                       keyParams(bigint) + std::vector<ParamDef>{bigint("Master_ID")},
                       {field("Line_Count", FieldKind::Int)}));
+    // Between cycles: the outlet's queued orders and voids not yet noted, by their rows, so that an order
+    // queued since the last cycle read the queue starts a cycle at once. Rows alone, in one round trip.
+    c.push_back(query(
+        "QuickLookQ",
+        {QStringLiteral("Declare @Customer_ID bigint = :Customer_ID"),
+         QStringLiteral("Declare @Restaurant_ID bigint = :Restaurant_ID"),
+         QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID"), QString(),
+         QStringLiteral("Select RTP_ID as Row_ID, 0 as Is_Void"), QStringLiteral("From ReadyToPrint"),
+         QStringLiteral("Where Customer_ID = @Customer_ID"),
+         QStringLiteral("And Restaurant_ID = @Restaurant_ID"), QStringLiteral("And Outlet_ID = @Outlet_ID"),
+         QStringLiteral("Union All"), QStringLiteral("Select AKV_ID, 1"),
+         QStringLiteral("From AfterKitchenVoids"), QStringLiteral("Where Customer_ID = @Customer_ID"),
+         QStringLiteral("And Restaurant_ID = @Restaurant_ID"), QStringLiteral("And Outlet_ID = @Outlet_ID"),
+         QStringLiteral("And isNoted = 0")},
+        keyParams(bigint), {field("Row_ID", FieldKind::BigInt), field("Is_Void", FieldKind::Int)}));
     return c;
 }
 

@@ -29,6 +29,7 @@ enum class StatementId {
     StationlessItemsQ,
     StationLineCountsQ,
     PackagingLineCountQ,
+    QuickLookQ,
 };
 
 const StatementDef& statementDef(StatementId id);

@@ -63,8 +63,11 @@ TEST(DemoDatabase, StartConnectsToTheSeededDemoAndQueuedOrdersArrive) {
     TMainForm form(dir.path());
     form.setOutletContext(&data);
     form.startClicked();
-    EXPECT_TRUE(form.logView->toPlainText().endsWith(
-        QStringLiteral("Timer Enabled. Checking for new orders every >5< seconds")))
+    EXPECT_TRUE(form.logView->toPlainText().contains(
+        QStringLiteral(" - Timer Enabled. Checking for new orders every >5< seconds\n")))
+        << form.logView->toPlainText().toStdString();
+    EXPECT_TRUE(
+        form.logView->toPlainText().endsWith(QStringLiteral(" - Quick look for new orders every 500 ms")))
         << form.logView->toPlainText().toStdString();
     EXPECT_TRUE(form.server().Use_Packaging_Printer);
 

@@ -57,7 +57,8 @@ TEST_F(MainFormPrintServerTest, StartTicksAndStopThroughTheWindow) {
               (QStringList{"Trying to Start Printing Server", "Trying to Connect to DB Server",
                            "Connection to DB Server is Successful", "Trying to Read Settings Record",
                            "Reading Settings Done Successfully",
-                           "Timer Enabled. Checking for new orders every >5< seconds"}));
+                           "Timer Enabled. Checking for new orders every >5< seconds",
+                           "Quick look for new orders every 500 ms"}));
     EXPECT_FALSE(form->startButton->isEnabled());
     EXPECT_TRUE(form->stopButton->isEnabled());
     EXPECT_TRUE(form->printingTimer->isActive());
@@ -80,7 +81,7 @@ TEST_F(MainFormPrintServerTest, StartTicksAndStopThroughTheWindow) {
     form->printingTimerFired();
     form->printingTimerFired();
     form->stopButton->click();
-    EXPECT_EQ(memoMessages(*form).mid(6), StopLines);
+    EXPECT_EQ(memoMessages(*form).mid(7), StopLines);
     EXPECT_TRUE(form->startButton->isEnabled());
     EXPECT_FALSE(form->stopButton->isEnabled());
     EXPECT_FALSE(form->printingTimer->isActive());

@@ -99,7 +99,9 @@ TEST_F(PrintingServiceTest, AHaltedServerStartsAgainWhenTheDatabaseIsBack) {
     // Start empties the memo: what is left is the last Start, after the failed one, and the end.
     EXPECT_EQ(log.first(), QStringLiteral("Trying to Start Printing Server"));
     EXPECT_EQ(from(QStringLiteral("Timer Enabled. Checking for new orders every >5< seconds")),
-              QStringList{"Timer Enabled. Checking for new orders every >5< seconds"} + StopLines);
+              (QStringList{"Timer Enabled. Checking for new orders every >5< seconds",
+                           "Quick look for new orders every 500 ms"} +
+               StopLines));
     EXPECT_FALSE(form->printingTimer->isActive());
     EXPECT_FALSE(data.connection.isOpen());
 
@@ -145,7 +147,7 @@ TEST_F(PrintingServiceTest, TerminationWaitsForTheWorkInProgressOnly) {
     ASSERT_EQ(service->start(), PrintingService::Outcome::Running);
     EXPECT_EQ(runLoop(), 0);
     EXPECT_EQ(calls, (QStringList{"orders", "orders done"}));
-    EXPECT_EQ(memoMessages(*form).mid(6), StopLines);
+    EXPECT_EQ(memoMessages(*form).mid(7), StopLines);
     EXPECT_FALSE(form->printingTimer->isActive());
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -159,7 +161,7 @@ TEST_F(PrintingServiceTest, StartOutcomes) {
     };
     const Case cases[] = {
         {"prints", "'Kitchen', 0, NULL", PrintingService::Outcome::Running,
-         "Timer Enabled. Checking for new orders every >5< seconds"},
+         "Quick look for new orders every 500 ms"},
         {"no settings row", nullptr, PrintingService::Outcome::Failed, "Could Not Start Printing Server"},
         {"screen only", "'ScreenOnly', 0, NULL", PrintingService::Outcome::NothingToPrint,
          "Database Disconnected"},

@@ -153,18 +153,29 @@ TEST_F(DataModuleCreation, ExpandStringKeepsItsReferenceAndUtf16FilesRead) {
 
 } // namespace
 
-// The days the printed tickets are kept: a dword or decimal text; anything else is said in the standard
-// error box and the default stays, with the rest of the settings read.
-TEST(DataModuleArchiveDays, ReadFromDwordOrText) {
+// The days the printed tickets are kept and the milliseconds between two quick looks for new orders: a
+// dword or decimal text; anything else is said in the standard error box and the default stays, with the
+// rest of the settings read.
+TEST(DataModuleWholeNumbers, ReadFromDwordOrText) {
     struct Case {
+        const char* name;
         const char* value; // the line's data, or nullptr for no value
-        int days;
+        int number;
         bool refused;
     };
     const Case cases[] = {
-        {nullptr, 7, false},           {"dword:00000000", 0, false}, // no archive
-        {"dword:0000000e", 14, false}, {"\" 30 \"", 30, false},      {"\"a week\"", 7, true},
-        {"\"-1\"", 7, true},           {"hex:01,02", 7, true},
+        {"TicketArchiveDays", nullptr, 7, false},
+        {"TicketArchiveDays", "dword:00000000", 0, false}, // no archive
+        {"TicketArchiveDays", "dword:0000000e", 14, false},
+        {"TicketArchiveDays", "\" 30 \"", 30, false},
+        {"TicketArchiveDays", "\"a week\"", 7, true},
+        {"TicketArchiveDays", "\"-1\"", 7, true},
+        {"TicketArchiveDays", "hex:01,02", 7, true},
+        {"Quick_Look_ms", nullptr, 500, false},
+        {"Quick_Look_ms", "dword:00000000", 0, false}, // the cycle's own rhythm alone
+        {"Quick_Look_ms", "\"250\"", 250, false},
+        {"Quick_Look_ms", "dword:0000ea61", 500, true}, // over a minute: no look at all would be plainer
+        {"Quick_Look_ms", "\"half a second\"", 500, true},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -173,7 +184,7 @@ TEST(DataModuleArchiveDays, ReadFromDwordOrText) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         QByteArray values = OutletValues;
         if (c.value != nullptr) {
-            values += "\"TicketArchiveDays\"=" + QByteArray(c.value) + "\r\n";
+            values += "\"" + QByteArray(c.name) + "\"=" + QByteArray(c.value) + "\r\n";
         }
         file.write(regFile(MainKeyLine + values));
         file.close();
@@ -182,12 +193,15 @@ TEST(DataModuleArchiveDays, ReadFromDwordOrText) {
         OutletContext module;
         createDataModule(module);
         qunsetenv("VELORIA_SETTINGS");
-        const std::string name = c.value != nullptr ? c.value : "(none)";
-        EXPECT_EQ(module.ticketArchiveDays, c.days) << name;
+        const std::string name = std::string(c.name) + " " + (c.value != nullptr ? c.value : "(none)");
+        const QString setting = QString::fromLatin1(c.name);
+        EXPECT_EQ(setting == QStringLiteral("Quick_Look_ms") ? module.quickLookMs : module.ticketArchiveDays,
+                  c.number)
+            << name;
         EXPECT_EQ(module.outletId, QStringLiteral("33")) << name;
         ASSERT_EQ(boxes.shown.size(), c.refused ? 1u : 0u) << name;
         if (c.refused) {
-            EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Invalid value for 'TicketArchiveDays'")) << name;
+            EXPECT_EQ(boxes.shown[0].text, QStringLiteral("Invalid value for '%1'").arg(setting)) << name;
         }
     }
 }

@@ -114,8 +114,7 @@ TEST_F(DispatchThroughCups, AnOrderOfThreeStationsAndAVoid) {
 
     const QString id = QString::number(order);
     const QStringList cycleLines = bed.panel.log.mid(
-        bed.panel.log.indexOf(QStringLiteral("Timer Enabled. Checking for new orders every >5< seconds")) +
-        1);
+        bed.panel.log.indexOf(QStringLiteral("Quick look for new orders every 500 ms")) + 1);
     ASSERT_EQ(cycleLines.size(), 5);
     EXPECT_EQ(cycleLines.mid(0, 2),
               QStringList({"Packaging Order Items Count #4", "Printing Packaging Order #" + id}))

@@ -58,7 +58,8 @@ TEST_F(PrintServerLifecycleTest, SettingsRowDecidesWhetherTheServerStarts) {
                                 "Database Disconnected"};
     const QStringList started =
         Connected + QStringList{"Reading Settings Done Successfully",
-                                "Timer Enabled. Checking for new orders every >5< seconds"};
+                                "Timer Enabled. Checking for new orders every >5< seconds",
+                                "Quick look for new orders every 500 ms"};
     struct Case {
         const char* why;
         QStringList rows; // value lists for the outlet's settings rows

@@ -71,7 +71,8 @@ TEST_F(RestaurantContract, TheTestsDatabaseHasExactlyThePromisedColumns) {
                           .arg(QString::fromLatin1(object.name)))
                 .toString();
         EXPECT_EQ(sorted(columns.split(QLatin1Char(' '))).join(QLatin1Char(' ')).toStdString(),
-                  sorted(QString::fromLatin1(object.columns).split(QLatin1Char(' '))).join(QLatin1Char(' '))
+                  sorted(QString::fromLatin1(object.columns).split(QLatin1Char(' ')))
+                      .join(QLatin1Char(' '))
                       .toStdString());
     }
 }
@@ -83,11 +84,10 @@ TEST_F(RestaurantContract, EveryStatementPreparesOnThePromisedColumnsAlone) {
     DbConnection embedded;
     embedded.setConnectionString(db.connectionString());
     DbConnection odbc;
-    odbc.setConnectionString(composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"), db.filePath(),
-                                                     QString(), QStringLiteral("TILL1")));
+    odbc.setConnectionString(composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"),
+                                                     db.filePath(), QString(), QStringLiteral("TILL1")));
     odbc.setOdbcSettings({QStringLiteral("SQLite3"), QString(), QString()});
-    const std::pair<const char*, DbConnection*> connections[] = {{"embedded", &embedded},
-                                                                 {"ODBC", &odbc}};
+    const std::pair<const char*, DbConnection*> connections[] = {{"embedded", &embedded}, {"ODBC", &odbc}};
     for (const auto& [route, connection] : connections) {
         SCOPED_TRACE(route);
         connection->open();

@@ -169,6 +169,16 @@ const Expected Contract[] = {
      "(Select Printer_Name From PrintersInPackaging Where Customer_ID = @Customer_ID and Restaurant_ID = "
      "@Restaurant_ID and Outlet_ID = @Outlet_ID)",
      "Customer_ID bigint, Restaurant_ID bigint, Outlet_ID bigint, Master_ID bigint", "Line_Count int"},
+    {"QuickLookQ",
+     "Declare @Customer_ID bigint = :Customer_ID\r\nDeclare @Restaurant_ID bigint = "
+     ":Restaurant_ID\r\nDeclare "
+     "@Outlet_ID bigint = :Outlet_ID\r\n\r\nSelect RTP_ID as Row_ID, 0 as Is_Void\r\nFrom "
+     "ReadyToPrint\r\nWhere "
+     "Customer_ID = @Customer_ID\r\nAnd Restaurant_ID = @Restaurant_ID\r\nAnd Outlet_ID = "
+     "@Outlet_ID\r\nUnion "
+     "All\r\nSelect AKV_ID, 1\r\nFrom AfterKitchenVoids\r\nWhere Customer_ID = @Customer_ID\r\nAnd "
+     "Restaurant_ID = @Restaurant_ID\r\nAnd Outlet_ID = @Outlet_ID\r\nAnd isNoted = 0",
+     "Customer_ID bigint, Restaurant_ID bigint, Outlet_ID bigint", "Row_ID bigint, Is_Void int"},
 };
 
 QString paramList(const StatementDef& def) {
