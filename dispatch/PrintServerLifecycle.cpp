@@ -81,7 +81,7 @@ void PrintServerLifecycle::start() {
     }
 
     state_.ElapsedSeconds = 0;
-    panel_.setTimerEnabled(true);
+    armTimer(true);
     log("Timer Enabled. Checking for new orders every >5< seconds");
     const int lookMs = data.quickLookMs;
     panel_.writeLog(lookMs > 0 ? QStringLiteral("Quick look for new orders every %1 ms").arg(lookMs)
@@ -97,7 +97,7 @@ void PrintServerLifecycle::stop() {
         if (!stopPending_) {
             stopPending_ = true;
             ++stops_;
-            panel_.setTimerEnabled(false);
+            armTimer(false);
             panel_.setStopEnabled(false);
         }
         return;
@@ -109,7 +109,7 @@ void PrintServerLifecycle::stopNow() {
     stopPending_ = false;
     ++stops_;
     log("Stopping Timer");
-    panel_.setTimerEnabled(false);
+    armTimer(false);
     panel_.setProgress(0);
     state_.ElapsedSeconds = 0;
     log("Timer Stopped");
@@ -133,8 +133,14 @@ void PrintServerLifecycle::tick() {
     }
 }
 
+void PrintServerLifecycle::armTimer(bool armed) {
+    armed_ = armed;
+    panel_.setTimerEnabled(armed);
+}
+
 void PrintServerLifecycle::quickLook() {
-    if (inCycle_ || stopPending_ || !look_) {
+    // Only while the server polls: never stopped, halted (a failure left the timer off) or inside a cycle.
+    if (!armed_ || inCycle_ || stopPending_ || !look_) {
         return;
     }
     if (look_()) {
@@ -174,7 +180,7 @@ void PrintServerLifecycle::endCycle() {
 void PrintServerLifecycle::runCycle() {
     const TraceChannel& trace = TraceChannel::instance();
     trace.enterMethod(QStringLiteral("CheckAndPrint"));
-    panel_.setTimerEnabled(false);
+    armTimer(false);
     trace.send(QStringLiteral("Timer Disabled"));
     stopsAtCycleStart_ = stops_;
 
@@ -194,7 +200,7 @@ void PrintServerLifecycle::runCycle() {
     if (!cycleStopRequested()) {
         state_.ElapsedSeconds = 0;
         panel_.setProgress(0);
-        panel_.setTimerEnabled(true);
+        armTimer(true);
         trace.send(QStringLiteral("Timer Enabled"));
     }
     trace.exitMethod(QStringLiteral("CheckAndPrint"));

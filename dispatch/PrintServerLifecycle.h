@@ -57,6 +57,8 @@ public:
 
 private:
     void log(const char* message);
+    // Switches the owner's timer and remembers whether the server polls.
+    void armTimer(bool armed);
     void stopNow();
     void runCycle();
     // The cycle is over: a Stop asked for during it takes effect, then the owner hears of the end.
@@ -75,5 +77,6 @@ private:
     int stops_ = 0;
     int stopsAtCycleStart_ = 0;
     bool inCycle_ = false;
+    bool armed_ = false;
     bool stopPending_ = false;
 };
