@@ -178,6 +178,39 @@ void BM_DispatchMemoryFlat(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchMemoryFlat)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One quick look on an idle outlet (nothing new queued: the look reads the queue and the voids and starts
+// no cycle), on the embedded database and through the ODBC driver manager with Debian's SQLite driver.
+// Target: well under a millisecond, so that a look every 500 ms is nothing a site notices.
+void BM_QuickLook(benchmark::State& state) {
+    OverwritingPrinters printers;
+    DispatchTestBed bed{true};
+    if (state.range(0) != 0) {
+        OutletContext& data = bed.panel.data;
+        data.connectionString =
+            composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"), bed.db.filePath(), QString(),
+                                    QStringLiteral("TILL1"));
+        data.connection.setConnectionString(data.connectionString);
+        data.connection.setOdbcSettings({QStringLiteral("SQLite3"), QString(), QString()});
+    }
+    bed.server.start();
+    bed.cycle();
+    int cycles = 0;
+    bed.server.setCycleEndedHook([&cycles] { ++cycles; });
+    for (auto _ : state) {
+        bed.server.quickLook();
+    }
+    if (cycles != 0) {
+        state.SkipWithError("a look on an idle outlet started a cycle");
+    }
+    state.SetLabel(state.range(0) != 0 ? "ODBC" : "embedded");
+}
+BENCHMARK(BM_QuickLook)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
