@@ -3,6 +3,7 @@
 // millisecond or two to a ticket; a day of 1,000 tickets lists in well under a second.
 #include "BenchSupport.h"
 #include "KitchenTicket.h"
+#include "RecordFile.h"
 #include "TicketArchive.h"
 #include "TrpPageRenderer.h"
 #include "TrpPreviewPages.h"
@@ -81,6 +82,20 @@ void BM_ListABusyDay(benchmark::State& state) {
         benchmark::DoNotOptimize(archive.day(f.label.time.date()));
     }
 }
+// One line appended to a record of the server's and synced to the disk, as each ticket handed to a queue
+// is recorded two or three times (about to be handed over, taken, its job followed). In the build folder,
+// on the machine's disk rather than a memory file system.
+void BM_RecordOneLine(benchmark::State& state) {
+    QTemporaryDir folder(QStringLiteral(VELORIA_BENCH_SCRATCH "/record-XXXXXX"));
+    RecordFile record(QStringLiteral("printed tickets"));
+    record.setPath(folder.filePath(QStringLiteral("printed-tickets-order.record")));
+    const QByteArray line = "+ Order%20%2317 kitchen%3AGrill " + QByteArray(64, 'a') + '\n';
+    for (auto _ : state) {
+        record.append(line);
+    }
+}
+BENCHMARK(BM_RecordOneLine)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_ListABusyDay)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -20,9 +20,10 @@ public:
 
     // The whole lines of the file, without their line feeds; none when it does not exist.
     QList<QByteArray> readLines() const;
-    // Appends one line (ending in a line feed).
+    // Appends one line (ending in a line feed) and waits until it is on the disk; a line cut short at the
+    // file's end (a kill, a power cut) is cut off first.
     void append(const QByteArray& line) const;
-    // Replaces the file by `content` in one step.
+    // Replaces the file by `content` in one step that a power cut leaves whole, old or new.
     void rewrite(const QByteArray& content) const;
 
 private:
