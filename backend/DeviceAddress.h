@@ -24,6 +24,9 @@ struct DeviceAddress {
 
     // The printer as the operator knows it: HOST:PORT.
     std::string name() const;
+    // The start of the names of the files the backend keeps for the printer at HOST:PORT between jobs, the
+    // host's characters that are no letter, digit, dot or dash replaced.
+    static std::string fileStem(const std::string& host, int port);
 
     // Throws BackendError saying what is wrong with the URI.
     static DeviceAddress parse(const std::string& uri);
