@@ -21,7 +21,7 @@ constexpr milliseconds ConnectTimeout{5000};
 // the whole ticket, before the question that confirms the ticket is asked.
 constexpr milliseconds Settle{200};
 // How often the unsent count is looked at while the printer takes the ticket.
-constexpr milliseconds Step{10};
+constexpr milliseconds Step{1};
 
 std::string seconds(milliseconds time) {
     return std::to_string((time.count() + 500) / 1000) + " s";
@@ -181,8 +181,8 @@ bool EscPosBackend::deliver(const std::string& bytes) {
         } else if (!told && Clock::now() - progress >= address_.answer) {
             told = true;
             report_.reason("offline-report", true);
-            report_.message(name() + " takes no more of the ticket (" + std::to_string(acknowledged) + " of " +
-                            std::to_string(bytes.size()) + " bytes taken): the ticket waits");
+            report_.message(name() + " takes no more of the ticket (" + std::to_string(acknowledged) +
+                            " of " + std::to_string(bytes.size()) + " bytes taken): the ticket waits");
         }
         if (rest.empty()) {
             std::this_thread::sleep_for(Step);
@@ -283,7 +283,8 @@ int EscPosBackend::print(const std::string& job) {
             std::string bytes;
             if (mark_.present()) {
                 // The last attempt was cut off: whatever command the printer still holds open is completed
-                // with blank bytes, so that this ticket's ESC @ is read as a command and not as the rest of it.
+                // with blank bytes, so that this ticket's ESC @ is read as a command and not as the rest of
+                // it.
                 bytes.assign(ClearingBytes, '\0');
             }
             bytes += job;

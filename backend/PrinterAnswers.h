@@ -35,11 +35,11 @@ public:
     bool processIdCame(const std::string& id) const { return processIds_.count(id) != 0; }
 
 private:
-    std::string tail_;       // the last bytes sent, for a request that spans two pieces
-    std::deque<int> owed_;   // the n of each request sent and not yet answered, oldest first
+    std::string tail_;     // the last bytes sent, for a request that spans two pieces
+    std::deque<int> owed_; // the n of each request sent and not yet answered, oldest first
     std::vector<std::uint8_t> answers_;
     std::optional<std::uint8_t> latest_[5];
-    std::string block_;      // a response block being read (header 37h to NUL)
+    std::string block_; // a response block being read (header 37h to NUL)
     bool inBlock_ = false;
     std::set<std::string> processIds_;
 };

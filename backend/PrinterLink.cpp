@@ -94,7 +94,8 @@ PrinterLink::~PrinterLink() {
 
 short PrinterLink::waitFor(short events, Clock::time_point deadline) {
     while (!stop_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Rounded up: a deadline less than a millisecond away still gets its wait.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return 0;
         }
