@@ -313,6 +313,9 @@ int EscPosBackend::print(const std::string& job) {
             }
             report_.message(name() + " has been online for " + seconds(address_.confirm) +
                             " without printing the ticket: it lost it; the ticket is sent again whole");
+            // Asked again before the ticket goes: a printer put in its place that never sends the id would
+            // otherwise get the ticket again and again.
+            remember([this] { profile_.forgetProcessIds(); });
         } catch (const ConnectionLost& e) {
             report_.reason("connecting-to-device", true);
             report_.message(name() + ": " + e.what() + " before it confirmed the ticket; it is sent again");

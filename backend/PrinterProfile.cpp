@@ -44,6 +44,11 @@ void PrinterProfile::setProcessIds(bool sent) {
     save();
 }
 
+void PrinterProfile::forgetProcessIds() {
+    processIds_ = ProcessIds::Unknown;
+    save();
+}
+
 void PrinterProfile::save() const {
     // Written whole beside it and renamed into place: a job reading it meanwhile sees the old or the new.
     std::ostringstream text;

@@ -18,6 +18,8 @@ public:
     // Each saves the profile; throws BackendError when it cannot be kept.
     void setAnswersStatus();
     void setProcessIds(bool sent);
+    // Whether it sends them is to be learned again (it kept back the id of a ticket it printed, or lost).
+    void forgetProcessIds();
 
 private:
     void save() const;

@@ -439,6 +439,30 @@ TEST(EscPosBackend, ATicketTheBufferLostIsSentAgainWhole) {
     EXPECT_TRUE(printer.printed().left(520).endsWith(job.left(500)));
 }
 
+TEST(EscPosBackend, APrinterThatStoppedSendingProcessIdsIsAskedAgainNotSentTheTicketForEver) {
+    // The queue learned that its printer sends process ID responses; another model, which does not, takes
+    // its place. The first ticket prints, its id never comes: sent again once, then learned.
+    const QByteArray job = ticket(40);
+    const QString quick = QStringLiteral("?answer=0.5&poll=0.2&confirm=0.5");
+    ReceiptPrinter printer;
+    {
+        BackendRun learning(printer, quick);
+        ASSERT_EQ(learning.print(job), EscPosBackend::Done);
+    }
+    printer.setProcessIds(false);
+    {
+        BackendRun replaced(printer, quick);
+        EXPECT_EQ(replaced.print(job), EscPosBackend::Done);
+        EXPECT_EQ(replaced.report().count(QStringLiteral("the ticket is sent again whole")), 1)
+            << replaced.report().toStdString();
+    }
+    EXPECT_EQ(printer.printedCopies(job), 3) << "the first, and the replaced printer's twice";
+    BackendRun next(printer, quick);
+    EXPECT_EQ(next.print(job), EscPosBackend::Done);
+    EXPECT_EQ(printer.printedCopies(job), 4);
+    EXPECT_FALSE(next.report().contains(QStringLiteral("sent again")));
+}
+
 TEST(EscPosBackend, TheQuestionsCostLittleOnTheLoopback) {
     const QByteArray job = ticket(1200); // some 15 cm of ticket, 86 kB
     ReceiptPrinter printer;
