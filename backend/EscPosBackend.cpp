@@ -169,7 +169,8 @@ bool EscPosBackend::deliver(const std::string& bytes) {
         if (rest.empty() && unsent == 0) {
             break;
         }
-        const std::size_t now = bytes.size() - rest.size() - unsent;
+        const std::size_t written = bytes.size() - rest.size();
+        const std::size_t now = written > unsent ? written - unsent : 0;
         if (now > acknowledged) {
             acknowledged = now;
             progress = Clock::now();
