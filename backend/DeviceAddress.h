@@ -7,8 +7,8 @@
 // escpos://HOST[:PORT][?NAME=VALUE&...]. The parameters, all optional:
 //   status=off   never ask the printer how it is: a plain socket, for printers that do not answer
 //   answer=S     seconds a status answer may take before the printer counts as not answering (2)
-//   confirm=S    seconds a printer that says it is online, with the whole ticket, may go without confirming it
-//                before the ticket counts as lost from its buffer and is sent again (30)
+//   confirm=S    seconds a printer that says it is online, with the whole ticket, may go without
+//                confirming it before the ticket counts as lost from its buffer and is sent again (30)
 //   poll=S       seconds between questions while the printer cannot print (3)
 //   wait=S       seconds one attempt waits for the printer before the scheduler is told to try later
 //                (0: as long as it takes; the ticket stays in the queue either way)

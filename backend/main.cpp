@@ -6,7 +6,8 @@
 //   escpos --status escpos://HOST[:PORT]                asks a printer how it is and says what it answered
 //
 // It asks the printer how it is before each ticket, calls the job done only once the ticket is on paper
-// (EscPosBackend), and reports to the scheduler on standard error. Installed with mode 0755 it runs as the scheduler's unprivileged user.
+// (EscPosBackend), and reports to the scheduler on standard error. Installed with mode 0755 it runs as the
+// scheduler's unprivileged user.
 #include "BackendError.h"
 #include "DeviceAddress.h"
 #include "EscPosBackend.h"
