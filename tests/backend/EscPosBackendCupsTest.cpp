@@ -1,6 +1,7 @@
 // Receipt printers on a raw queue of a real, private print scheduler through the escpos backend, the tests'
 // loopback printer in each condition a kitchen printer meets: what the scheduler shows as the printer's
-// state reasons, which bytes reach the printer and when, and that each ticket prints whole and once.
+// state reasons, which bytes reach the printer and when, and that each ticket prints whole and once, the job
+// completed only once it is on paper, whether the printer stops, loses its buffer or never reads.
 #include "CaptureQueues.h"
 #include "EscPosEncoder.h"
 #include "EscPosSettings.h"

@@ -1,6 +1,7 @@
 // The receipt printers' backend against the tests' loopback printer, without a scheduler: the device URI,
-// the wait while the printer cannot print, the ticket confirmed by an answer after it or tried again, a
-// printer that never answers, the cut-off ticket's half command cleared, and what the questions cost.
+// the wait while the printer cannot print, the ticket confirmed once it is on paper or tried again, a
+// printer that never answers, what is learned of a printer and kept, a ticket the printer lost sent again,
+// the cut-off ticket's half command cleared, and what the questions cost.
 #include "EscPosBackend.h"
 
 #include "BackendError.h"
