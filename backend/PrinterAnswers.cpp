@@ -37,7 +37,9 @@ void PrinterAnswers::sent(std::string_view bytes) {
 void PrinterAnswers::received(const unsigned char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char byte = bytes[i];
-        if (inBlock_) {
+        // A real-time answer may come between the bytes of a block; below 20h it can be no byte of one.
+        const bool answerInBlock = inBlock_ && byte != 0x00 && byte < 0x20 && PrinterStatus::isAnswer(byte);
+        if (inBlock_ && !answerInBlock) {
             if (byte == 0x00) {
                 if (block_.size() == 6 && block_[1] == 0x22) {
                     processIds_.insert(block_.substr(2));

@@ -57,10 +57,16 @@ TEST(PrinterAnswers, AProcessIdResponseIsNoStatusAnswer) {
     EXPECT_FALSE(answers.processIdCame("2223"));
     EXPECT_EQ(answers.answerTo(0), 0x12);
 
+    // An answer sent in real time between the bytes of a response (offline: 1Ah) is an answer still.
+    answers.sent(bytes({0x10, 0x04, 0x01}));
+    receive(answers, bytes({0x37, 0x22, 0x32, 0x1A, 0x33, 0x32, 0x32, 0x00}));
+    EXPECT_TRUE(answers.processIdCame("2322"));
+    EXPECT_EQ(answers.answerTo(1), 0x1A);
+
     // Another response block of the printer's (header 37h, another identifier) names no process.
     receive(answers, bytes({0x37, 0x72, 0x40, 0x00}));
     EXPECT_FALSE(answers.processIdCame(bytes({0x72, 0x40})));
-    EXPECT_FALSE(answers.answerTo(1));
+    EXPECT_FALSE(answers.answerTo(2));
 }
 
 } // namespace
