@@ -308,7 +308,6 @@ int EscPosBackend::print(const std::string& job) {
             if (outcome == Outcome::Printed) {
                 mark_.clear();
                 report_.reason("offline-report", false);
-                link_->listen(Clock::now()); // what it said last, read so that closing is no reset
                 link_.reset();
                 return Done;
             }

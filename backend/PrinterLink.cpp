@@ -89,6 +89,11 @@ PrinterLink::PrinterLink(const std::string& host, int port, std::chrono::millise
 }
 
 PrinterLink::~PrinterLink() {
+    // What the printer sent and nobody read would make the close a reset, which can take the end of what
+    // was sent with it.
+    unsigned char buffer[4096];
+    while (::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
     ::close(socket_);
 }
 
