@@ -1,20 +1,13 @@
 #include "CutOffMark.h"
 
+#include "DeviceAddress.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
-CutOffMark::CutOffMark(const std::string& folder, const std::string& host, int port) {
-    std::string name = host;
-    for (char& c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '-';
-        if (!plain) {
-            c = '_';
-        }
-    }
-    path_ = folder + "/veloria-escpos-" + name + "-" + std::to_string(port) + ".cut-off";
-}
+CutOffMark::CutOffMark(const std::string& folder, const std::string& host, int port)
+    : path_(folder + "/" + DeviceAddress::fileStem(host, port) + ".cut-off") {}
 
 bool CutOffMark::present() const {
     return ::access(path_.c_str(), F_OK) == 0;

@@ -29,6 +29,18 @@ std::string DeviceAddress::name() const {
     return host + ":" + std::to_string(port);
 }
 
+std::string DeviceAddress::fileStem(const std::string& host, int port) {
+    std::string name = host;
+    for (char& c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '-';
+        if (!plain) {
+            c = '_';
+        }
+    }
+    return "veloria-escpos-" + name + "-" + std::to_string(port);
+}
+
 DeviceAddress DeviceAddress::parse(const std::string& uri) {
     static const std::string scheme = "escpos://";
     if (uri.compare(0, scheme.size(), scheme) != 0) {

@@ -7,7 +7,8 @@
 // escpos://HOST[:PORT][?NAME=VALUE&...]. The parameters, all optional:
 //   status=off   never ask the printer how it is: a plain socket, for printers that do not answer
 //   answer=S     seconds a status answer may take before the printer counts as not answering (2)
-//   confirm=S    seconds the printer has to take the whole ticket and answer after it (30)
+//   confirm=S    seconds a printer that says it is online, with the whole ticket, may go without
+//                confirming it before the ticket counts as lost from its buffer and is sent again (30)
 //   poll=S       seconds between questions while the printer cannot print (3)
 //   wait=S       seconds one attempt waits for the printer before the scheduler is told to try later
 //                (0: as long as it takes; the ticket stays in the queue either way)
@@ -24,6 +25,9 @@ struct DeviceAddress {
 
     // The printer as the operator knows it: HOST:PORT.
     std::string name() const;
+    // The start of the names of the files the backend keeps for the printer at HOST:PORT between jobs, the
+    // host's characters that are no letter, digit, dot or dash replaced.
+    static std::string fileStem(const std::string& host, int port);
 
     // Throws BackendError saying what is wrong with the URI.
     static DeviceAddress parse(const std::string& uri);

@@ -7,16 +7,18 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PrinterLink::Clock;
 
 std::string systemError(int error) {
     return std::strerror(error);
@@ -87,95 +89,133 @@ PrinterLink::PrinterLink(const std::string& host, int port, std::chrono::millise
 }
 
 PrinterLink::~PrinterLink() {
+    // What the printer sent and nobody read would make the close a reset, which can take the end of what
+    // was sent with it.
+    unsigned char buffer[4096];
+    while (::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
     ::close(socket_);
 }
 
-bool PrinterLink::waitFor(short events, Clock::time_point deadline) {
+short PrinterLink::waitFor(short events, Clock::time_point deadline) {
     while (!stop_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // Rounded up: a deadline less than a millisecond away still gets its wait.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
-            return false;
+            return 0;
         }
         pollfd p{socket_, events, 0};
         const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
         if (n > 0) {
-            return true;
+            return p.revents;
         }
         if (n < 0 && errno != EINTR) {
             throw ConnectionLost("the connection failed: " + systemError(errno));
         }
     }
-    return false;
+    return 0;
 }
 
-void PrinterLink::send(std::string_view bytes, std::chrono::milliseconds stall) {
-    while (!bytes.empty()) {
-        if (!waitFor(POLLOUT, Clock::now() + stall)) {
-            if (stop_) {
-                return;
-            }
-            throw BackendError("took nothing for " + std::to_string(stall.count() / 1000) + " s");
+void PrinterLink::readArrived() {
+    unsigned char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            answers_.received(buffer, size_t(n));
+            lastHeard_ = Clock::now();
+            continue;
         }
-        const ssize_t n = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            return;
+        }
+        throw ConnectionLost(n == 0 ? std::string("closed the connection")
+                                    : "closed the connection: " + systemError(errno));
+    }
+}
+
+std::size_t PrinterLink::write(std::string_view bytes, Clock::time_point until) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const short events = waitFor(POLLOUT | POLLIN, until);
+        if (events == 0) {
+            break;
+        }
+        if ((events & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            readArrived();
+        }
+        if ((events & POLLOUT) == 0) {
+            continue;
+        }
+        const ssize_t n = ::send(socket_, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) {
                 continue;
             }
             throw ConnectionLost("closed the connection: " + systemError(errno));
         }
-        bytes.remove_prefix(size_t(n));
+        answers_.sent(bytes.substr(written, size_t(n)));
+        written += size_t(n);
     }
+    return written;
 }
 
-std::optional<std::uint8_t> PrinterLink::lastAnswer(int count, std::chrono::milliseconds timeout,
-                                                    std::chrono::milliseconds quiet) {
-    std::optional<std::uint8_t> last;
-    int answers = 0;
-    const auto end = Clock::now() + timeout;
-    auto deadline = end;
-    while (answers < count) {
-        if (!waitFor(POLLIN, deadline)) {
-            return last;
+void PrinterLink::send(std::string_view bytes, std::chrono::milliseconds stall) {
+    while (!bytes.empty()) {
+        const std::size_t n = write(bytes, Clock::now() + stall);
+        if (stop_) {
+            return;
         }
-        unsigned char buffer[256];
-        const ssize_t n = ::recv(socket_, buffer, sizeof buffer, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            continue;
+        if (n == 0) {
+            throw BackendError("took nothing for " + std::to_string(stall.count() / 1000) + " s");
         }
-        if (n <= 0) {
-            throw ConnectionLost(n == 0 ? std::string("closed the connection")
-                                        : "closed the connection: " + systemError(errno));
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-            if (PrinterStatus::isAnswer(buffer[i])) {
-                last = buffer[i];
-                ++answers;
-            }
-        }
-        if (last) {
-            deadline = std::min(end, Clock::now() + quiet);
-        }
+        bytes.remove_prefix(n);
     }
-    return last;
 }
 
 std::optional<std::uint8_t> PrinterLink::ask(int n, std::chrono::milliseconds timeout) {
+    const std::uint64_t index = answers_.requestsSent();
     const char request[] = {0x10, 0x04, static_cast<char>(n)};
     send(std::string_view(request, sizeof request), timeout);
-    return lastAnswer(1, timeout, timeout);
+    const auto deadline = Clock::now() + timeout;
+    while (!answers_.answerTo(index)) {
+        if (waitFor(POLLIN, deadline) == 0) {
+            return std::nullopt;
+        }
+        readArrived();
+    }
+    return answers_.answerTo(index);
 }
 
-void PrinterLink::discardInput() {
-    unsigned char buffer[4096];
-    while (::recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+bool PrinterLink::listen(Clock::time_point until, const std::string& id) {
+    while (id.empty() || !answers_.processIdCame(id)) {
+        if (waitFor(POLLIN, until) == 0) {
+            break;
+        }
+        readArrived();
     }
+    return !id.empty() && answers_.processIdCame(id);
+}
+
+int PrinterLink::unsent() {
+    readArrived();
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(socket_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        info.tcpi_state != TCP_ESTABLISHED) {
+        throw ConnectionLost("closed the connection");
+    }
+    int count = 0;
+    if (::ioctl(socket_, SIOCOUTQ, &count) != 0) {
+        throw ConnectionLost("the connection failed: " + systemError(errno));
+    }
+    return count;
 }
 
 void PrinterLink::finish(std::chrono::milliseconds timeout) {
     ::shutdown(socket_, SHUT_WR);
     const auto deadline = Clock::now() + timeout;
     unsigned char buffer[4096];
-    while (waitFor(POLLIN, deadline)) {
+    while (waitFor(POLLIN, deadline) != 0) {
         const ssize_t n = ::recv(socket_, buffer, sizeof buffer, 0);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
             return;

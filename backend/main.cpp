@@ -5,8 +5,9 @@
 //   escpos                                              lists no devices: printers are added by address
 //   escpos --status escpos://HOST[:PORT]                asks a printer how it is and says what it answered
 //
-// It asks the printer how it is before and after each ticket (EscPosBackend) and reports to the
-// scheduler on standard error. Installed with mode 0755 it runs as the scheduler's unprivileged user.
+// It asks the printer how it is before each ticket, calls the job done only once the ticket is on paper
+// (EscPosBackend), and reports to the scheduler on standard error. Installed with mode 0755 it runs as the
+// scheduler's unprivileged user.
 #include "BackendError.h"
 #include "DeviceAddress.h"
 #include "EscPosBackend.h"

@@ -1,6 +1,7 @@
 // The receipt printers' backend against the tests' loopback printer, without a scheduler: the device URI,
-// the wait while the printer cannot print, the ticket confirmed by an answer after it or tried again, a
-// printer that never answers, the cut-off ticket's half command cleared, and what the questions cost.
+// the wait while the printer cannot print, the ticket confirmed once it is on paper or tried again, a
+// printer that never answers, what is learned of a printer and kept, a ticket the printer lost sent again,
+// the cut-off ticket's half command cleared, and what the questions cost.
 #include "EscPosBackend.h"
 
 #include "BackendError.h"
@@ -37,6 +38,35 @@ QByteArray ticket(int rows = 600) {
     EscPosSettings settings;
     settings.trim.reset();
     return EscPosEncoder::encode({page}, settings);
+}
+
+// A ticket of `rows` dot rows whose raster holds, every 1000 rows, the bytes of a status request (DLE EOT 1
+// to 4), as real pictures and text do now and then: the printer answers them.
+QByteArray ticketWithStatusRequests(int rows) {
+    DotPage page(576, rows);
+    for (int y = 0; y < rows; ++y) {
+        if (y % 1000 == 500) {
+            const uchar request[] = {0x10, 0x04, uchar(1 + (y / 1000) % 4)};
+            std::copy(request, request + 3, page.row(y) + 20);
+            continue;
+        }
+        for (int x = (y * 7) % 13; x < 576; x += 3 + (y % 5)) {
+            page.setDot(x, y);
+        }
+    }
+    EscPosSettings settings;
+    settings.trim.reset();
+    return EscPosEncoder::encode({page}, settings);
+}
+
+int statusRequestsIn(const QByteArray& bytes) {
+    int count = 0;
+    for (qsizetype i = 0; i + 2 < bytes.size(); ++i) {
+        if (bytes[i] == 0x10 && bytes[i + 1] == 0x04 && bytes[i + 2] >= 1 && bytes[i + 2] <= 4) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 // The scheduler's temporary folder, kept from one job's backend to the next as the scheduler keeps it.
@@ -275,6 +305,8 @@ QList<qsizetype> commandStarts(const QByteArray& bytes) {
             i += 3;
         } else if (a == 0x1D && b == 'v' && at(i + 2) == '0') {
             i += 8 + qsizetype(at(i + 4) + 256 * at(i + 5)) * (at(i + 6) + 256 * at(i + 7));
+        } else if (a == 0x1D && b == '(') {
+            i += 5 + at(i + 3) + 256 * at(i + 4); // GS ( H and its kin: pL pH bytes follow
         } else if (a == 0x1D && b == 'V') {
             i += (at(i + 2) == 65 || at(i + 2) == 66) ? 4 : 3;
         } else {
@@ -305,13 +337,131 @@ TEST(EscPosBackend, ATicketCutOffInABandIsSentAgainWholeAfterTheBandIsClosed) {
     // The printer reads everything it received as one stream: the resent ESC @ has to be read as a
     // command. Without the blank bytes it would be taken as raster data of the cut-off band.
     const QByteArray stream = printer.received();
-    const qsizetype resentAt = stream.size() - 3 - job.size(); // before the closing question
+    const qsizetype resentAt = stream.size() - 11 - job.size(); // before the process ID request
     EXPECT_TRUE(commandStarts(stream).contains(resentAt));
     const QByteArray uncleared = printer.jobs()[0] + job;
     EXPECT_FALSE(commandStarts(uncleared).contains(printer.jobs()[0].size()))
         << "the test's cut must fall inside a band";
     EXPECT_EQ(commandStarts(stream.mid(resentAt)).size(), commandStarts(job).size() + 1)
         << "in step to the end";
+}
+
+TEST(EscPosBackend, ATicketIsDoneOnlyOnceItHasPrinted) {
+    // Some 50 cm of ticket (280 kB) to a printer printing 100 kB/s through a 4 kB buffer: seconds after the
+    // last byte left the host. The printer answers the requests in its raster on the way.
+    const QByteArray job = ticketWithStatusRequests(4000);
+    ASSERT_GE(statusRequestsIn(job), 4);
+    for (const bool processIds : {true, false}) {
+        SCOPED_TRACE(processIds ? "with process ID responses" : "without them");
+        ReceiptPrinter printer;
+        printer.setSpeed(100000, 4096);
+        printer.setProcessIds(processIds);
+        BackendRun run(printer);
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(run.print(job), EscPosBackend::Done) << run.report().toStdString();
+        const qint64 done = timer.elapsed();
+        const QByteArray printed = printer.printed();
+        EXPECT_TRUE(printer.received().contains(job)) << "done before the printer had every byte";
+        if (processIds) {
+            EXPECT_EQ(printer.printedCopies(job), 1) << "done before the ticket was on paper";
+        } else {
+            // Done once the printer said it is online after reading every byte: what is left is what its
+            // buffer holds.
+            EXPECT_GE(printed.size(), job.size() - 16 * 1024);
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (printer.printedCopies(job) < 1 && settle.elapsed() < 2000) {
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(printer.printedCopies(job), 1);
+        EXPECT_GE(printer.statusRequests(), statusRequestsIn(job) + 3);
+        std::printf("%s: %lld bytes at 100 kB/s through 4 kB done after %lld ms, %lld bytes printed then\n",
+                    processIds ? "with process ID responses" : "without them",
+                    static_cast<long long>(job.size()), static_cast<long long>(done),
+                    static_cast<long long>(printed.size()));
+    }
+}
+
+TEST(EscPosBackend, WhatItLearnedOfThePrinterIsKeptForTheQueue) {
+    const QByteArray job = ticket();
+    for (const bool processIds : {true, false}) {
+        SCOPED_TRACE(processIds ? "with process ID responses" : "without them");
+        ReceiptPrinter printer;
+        printer.setProcessIds(processIds);
+        {
+            BackendRun first(printer);
+            ASSERT_EQ(first.print(job), EscPosBackend::Done);
+        }
+        const int requestsAfterFirst = printer.received().count(QByteArray("\x1d(H\x06\x00", 5));
+        EXPECT_EQ(requestsAfterFirst, processIds ? 2 : 1) << "asked once, then one request for the ticket";
+        {
+            BackendRun second(printer);
+            ASSERT_EQ(second.print(job), EscPosBackend::Done);
+        }
+        EXPECT_EQ(printer.received().count(QByteArray("\x1d(H\x06\x00", 5)) - requestsAfterFirst,
+                  processIds ? 1 : 0)
+            << "the next job asks nothing more";
+
+        // Known to answer status requests, the printer falls silent: it is not taken for one without them.
+        printer.setMute(true);
+        BackendRun third(printer);
+        third.start(job);
+        ASSERT_TRUE(third.waitForReport(QStringLiteral("does not answer status requests now")))
+            << third.report().toStdString();
+        EXPECT_TRUE(third.report().contains(QStringLiteral("STATE: +offline-report")));
+        QThread::msleep(500);
+        EXPECT_EQ(printer.jobs().size(), 2) << "nothing sent to a printer that does not say it can print";
+        printer.setMute(false);
+        EXPECT_EQ(third.exitCode(), EscPosBackend::Done);
+        EXPECT_EQ(printer.printedCopies(job), 3);
+        EXPECT_FALSE(third.report().contains(QStringLiteral("printing without them")));
+    }
+}
+
+TEST(EscPosBackend, ATicketTheBufferLostIsSentAgainWhole) {
+    // The printer holds the whole ticket when its paper runs out; the operator's recovery clears its buffer.
+    // Online again, it never sends the ticket's id back: the ticket is sent again, whole.
+    const QByteArray job = ticket(40);
+    ASSERT_LT(job.size(), 4000);
+    ReceiptPrinter printer;
+    printer.setSpeed(100000, 4096);
+    printer.runOutOfPaperAfter(9 + 11 + 500); // the questions, the process ID question, 500 bytes of it
+    BackendRun run(printer, QStringLiteral("?answer=0.5&poll=0.2&confirm=1"));
+    run.start(job);
+    ASSERT_TRUE(run.waitForReport(QStringLiteral("STATE: +media-empty-error"))) << run.report().toStdString();
+    printer.clearBuffers();
+    printer.setCondition(Condition::Ready);
+    EXPECT_EQ(run.exitCode(), EscPosBackend::Done);
+    EXPECT_TRUE(run.report().contains(QStringLiteral("it lost it; the ticket is sent again whole")))
+        << run.report().toStdString();
+    EXPECT_EQ(printer.printedCopies(job), 1);
+    EXPECT_TRUE(printer.printed().left(520).endsWith(job.left(500)));
+}
+
+TEST(EscPosBackend, APrinterThatStoppedSendingProcessIdsIsAskedAgainNotSentTheTicketForEver) {
+    // The queue learned that its printer sends process ID responses; another model, which does not, takes
+    // its place. The first ticket prints, its id never comes: sent again once, then learned.
+    const QByteArray job = ticket(40);
+    const QString quick = QStringLiteral("?answer=0.5&poll=0.2&confirm=0.5");
+    ReceiptPrinter printer;
+    {
+        BackendRun learning(printer, quick);
+        ASSERT_EQ(learning.print(job), EscPosBackend::Done);
+    }
+    printer.setProcessIds(false);
+    {
+        BackendRun replaced(printer, quick);
+        EXPECT_EQ(replaced.print(job), EscPosBackend::Done);
+        EXPECT_EQ(replaced.report().count(QStringLiteral("the ticket is sent again whole")), 1)
+            << replaced.report().toStdString();
+    }
+    EXPECT_EQ(printer.printedCopies(job), 3) << "the first, and the replaced printer's twice";
+    BackendRun next(printer, quick);
+    EXPECT_EQ(next.print(job), EscPosBackend::Done);
+    EXPECT_EQ(printer.printedCopies(job), 4);
+    EXPECT_FALSE(next.report().contains(QStringLiteral("sent again")));
 }
 
 TEST(EscPosBackend, TheQuestionsCostLittleOnTheLoopback) {
