@@ -15,6 +15,23 @@ public:
     // Puts `source` in place of the system's clock; an empty source puts the system's clock back.
     static void set(Source source);
 
+    // Milliseconds on a clock that only goes forward, whatever is done to the wall clock (a clock set back
+    // an hour, a machine that boots a year ahead): what pauses and throttles measure. Its zero means
+    // nothing; only differences do.
+    static qint64 steadyMs();
+    using SteadySource = std::function<qint64()>;
+    // Puts `source` in place of the steady clock for the lifetime of the object (tests step it).
+    class SteadyOverride {
+    public:
+        explicit SteadyOverride(SteadySource source);
+        ~SteadyOverride();
+        SteadyOverride(const SteadyOverride&) = delete;
+        SteadyOverride& operator=(const SteadyOverride&) = delete;
+
+    private:
+        SteadySource previous_;
+    };
+
     // Sets a source for the lifetime of the object, then puts the one before back.
     class Override {
     public:
@@ -29,4 +46,5 @@ public:
 
 private:
     static Source& source();
+    static SteadySource& steadySource();
 };

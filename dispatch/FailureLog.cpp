@@ -2,10 +2,11 @@
 
 #include "Clock.h"
 
-FailureLog::FailureLog(Sink sink) : sink_(std::move(sink)) {}
+FailureLog::FailureLog(Sink sink, qint64 repeatSeconds)
+    : sink_(std::move(sink)), repeatMs_(repeatSeconds * 1000) {}
 
 void FailureLog::failed(const QString& unit, const QString& line) {
-    const QDateTime now = Clock::now();
+    const qint64 now = Clock::steadyMs();
     auto it = failures_.find(unit);
     if (it == failures_.end() || it->line != line) {
         failures_.insert(unit, Failure{line, 1, now});
@@ -13,15 +14,15 @@ void FailureLog::failed(const QString& unit, const QString& line) {
         return;
     }
     ++it->attempts;
-    if (it->lastLogged.secsTo(now) >= RepeatSeconds) {
-        it->lastLogged = now;
+    if (now - it->lastLoggedMs >= repeatMs_) {
+        it->lastLoggedMs = now;
         sink_(line + QStringLiteral(" (%1 attempts)").arg(it->attempts));
     }
 }
 
 bool FailureLog::quiet(const QString& unit) const {
     const auto it = failures_.constFind(unit);
-    return it != failures_.constEnd() && it->lastLogged.secsTo(Clock::now()) < RepeatSeconds;
+    return it != failures_.constEnd() && Clock::steadyMs() - it->lastLoggedMs < repeatMs_;
 }
 
 void FailureLog::retainOnly(const QSet<QString>& units) {

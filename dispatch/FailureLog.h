@@ -8,14 +8,15 @@
 
 // Logs the failures of orders and voids so that the log stays readable when one keeps failing every cycle:
 // a failure is logged the first time, and while the same unit fails with the same line it is logged again
-// at most once every five minutes, with the number of attempts so far.
+// at most once every five minutes (or the interval given), with the number of attempts so far. The
+// interval is measured on the steady clock: a wall clock set back does not silence a failure.
 class FailureLog {
 public:
     using Sink = std::function<void(const QString&)>;
 
     static constexpr qint64 RepeatSeconds = 5 * 60;
 
-    explicit FailureLog(Sink sink);
+    explicit FailureLog(Sink sink, qint64 repeatSeconds = RepeatSeconds);
 
     void failed(const QString& unit, const QString& line);
     void succeeded(const QString& unit) { failures_.remove(unit); }
@@ -31,9 +32,10 @@ private:
     struct Failure {
         QString line;
         int attempts = 0;
-        QDateTime lastLogged;
+        qint64 lastLoggedMs = 0; // on the steady clock
     };
 
     Sink sink_;
+    qint64 repeatMs_;
     QHash<QString, Failure> failures_;
 };

@@ -6,9 +6,27 @@
 #include "PrintedTickets.h"
 #include "StationStates.h"
 
+#include <algorithm>
+
 JobFollower::JobFollower(Log log, StationStates& stations, PrintAgain printAgain, MarkFate markFate)
     : log_(std::move(log)), stations_(stations), printAgain_(std::move(printAgain)),
-      markFate_(std::move(markFate)), failures_([this](const QString& line) { log_(line); }) {}
+      markFate_(std::move(markFate)),
+      failures_([this](const QString& line) { log_(line); }, TellAgainSeconds) {}
+
+void JobFollower::pauseBeforeNext(const QString& key) {
+    Retry& retry = retries_[key];
+    ++retry.attempts;
+    // At once after the first failure (most are passing: paper changed, a printer switched on again), then
+    // 30 s, 1, 2, 4, 8 minutes, and every 10 minutes from then on.
+    qint64 pause = 0;
+    if (retry.attempts > 1) {
+        pause = FirstPauseMs;
+        for (int i = 2; i < retry.attempts && pause < LongestPauseMs; ++i) {
+            pause *= 2;
+        }
+    }
+    retry.dueMs = Clock::steadyMs() + std::min(pause, LongestPauseMs);
+}
 
 QString JobFollower::ticketName(const PrintedTicket& ticket) {
     return QStringLiteral("%1 ticket of %2").arg(ticket.kindName(), ticket.unit());
@@ -84,18 +102,32 @@ void JobFollower::check() {
     }
     const QDateTime now = Clock::now();
     QHash<QString, std::pair<int, QDateTime>> waiting; // printer: count, oldest
+    const auto countWaiting = [&](const QString& printer, const QDateTime& since) {
+        if (since.secsTo(now) > WaitingSeconds) {
+            auto& [count, oldest] = waiting[printer];
+            ++count;
+            if (!oldest.isValid() || since < oldest) {
+                oldest = since;
+            }
+        }
+    };
     const QList<FollowedJobs::Job> followed = jobs_.jobs().values();
     try {
         for (const FollowedJobs::Job& job : followed) {
+            const QString printer = PrintedTickets::printerOf(job.ticket);
             if (job.printAgain) {
+                // Not on paper yet: it waits, between two attempts, as a ticket in its queue does.
+                countWaiting(printer, job.ticket.time);
                 continue;
             }
-            const QString printer = PrintedTickets::printerOf(job.ticket);
             // A job the scheduler no longer remembers ended long ago: it counts as printed.
             const SpoolJobFate fate = fates.value(job.ticket.jobId, SpoolJobFate{});
             switch (fate.state) {
             case SpoolJobFate::State::Completed:
                 failures_.succeeded(job.key);
+                if (retries_.remove(job.key) > 0) {
+                    markFate_(job.entry, QString()); // printed after all
+                }
                 jobs_.done(job.key);
                 break;
             case SpoolJobFate::State::Canceled:
@@ -113,19 +145,12 @@ void JobFollower::check() {
                                               .arg(ticketName(job.ticket), printer, reason));
                 markFate_(job.entry, QStringLiteral("not printed: %1").arg(reason));
                 jobs_.aborted(job.key, reason);
+                pauseBeforeNext(job.key);
                 break;
             }
-            case SpoolJobFate::State::Waiting: {
-                const QDateTime since = job.ticket.time;
-                if (since.secsTo(now) > WaitingSeconds) {
-                    auto& [count, oldest] = waiting[printer];
-                    ++count;
-                    if (!oldest.isValid() || since < oldest) {
-                        oldest = since;
-                    }
-                }
+            case SpoolJobFate::State::Waiting:
+                countWaiting(printer, job.ticket.time);
                 break;
-            }
             }
         }
         recordFailureLogged_ = false;
@@ -153,11 +178,16 @@ void JobFollower::reprintDue() {
         if (!job.printAgain) {
             continue;
         }
+        if (const auto retry = retries_.constFind(job.key);
+            retry != retries_.constEnd() && Clock::steadyMs() < retry->dueMs) {
+            continue; // its pause is not over
+        }
         if (job.entry.documentFile.isEmpty() && job.document.isEmpty()) {
             // The archive keeps no tickets, and the process that had its copy is gone: said once, the
             // kitchen must be told by hand.
             log_(QStringLiteral("%1 on %2 cannot be printed again: no copy of it was kept")
                      .arg(ticketName(job.ticket), PrintedTickets::printerOf(job.ticket)));
+            retries_.remove(job.key);
             try {
                 jobs_.done(job.key);
             } catch (const std::exception& e) {
@@ -173,6 +203,7 @@ void JobFollower::reprintDue() {
                 recordFailed(e);
             }
         } catch (const std::exception& e) {
+            pauseBeforeNext(job.key);
             failures_.failed(job.key, QStringLiteral("Reprinting %1 on %2 Failed: %3")
                                           .arg(job.ticket.unit(), PrintedTickets::printerOf(job.ticket),
                                                failureMessage(e)));

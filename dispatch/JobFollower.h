@@ -13,8 +13,10 @@ class StationStates;
 // ticket printed. Once per cycle the scheduler is asked about all open jobs in one request:
 // - completed (or forgotten by the scheduler): the ticket is no longer followed;
 // - aborted (by the scheduler, a filter or the printer's backend): the ticket was not printed; the log says
-//   so with the scheduler's reason and the ticket is printed again, in this and the next cycles, until a
-//   job of it completes (failures to print it again are logged as an order's are);
+//   so with the scheduler's reason and the ticket is printed again until a job of it completes: at once the
+//   first time, then after pauses that grow from 30 s to 10 minutes (a queue whose every job aborts is
+//   given the ticket a few times an hour, not every cycle), told again at most every 10 minutes, and kept
+//   as one archived copy whatever the attempts;
 // - cancelled by a person: the log says so once and the ticket is not printed again (somebody chose it);
 // - still waiting: counted on its printer once it has waited WaitingSeconds, for the printers' strip.
 class JobFollower {
@@ -28,6 +30,10 @@ public:
     using MarkFate = std::function<void(const TicketArchive::Entry&, const QString&)>;
 
     static constexpr int WaitingSeconds = 30;
+    // The pauses before a ticket whose jobs keep aborting is printed again, and how often that is told.
+    static constexpr qint64 FirstPauseMs = 30 * 1000;
+    static constexpr qint64 LongestPauseMs = 10 * 60 * 1000;
+    static constexpr qint64 TellAgainSeconds = 10 * 60;
 
     JobFollower(Log log, StationStates& stations, PrintAgain printAgain, MarkFate markFate);
 
@@ -55,6 +61,13 @@ public:
 private:
     void recordFailed(const std::exception& e);
     void reprintDue();
+    // One more attempt of the ticket failed: the next one waits a little longer.
+    void pauseBeforeNext(const QString& key);
+
+    struct Retry {
+        int attempts = 0;
+        qint64 dueMs = 0; // on the steady clock
+    };
 
     Log log_;
     StationStates& stations_;
@@ -65,5 +78,6 @@ private:
     bool askFailureLogged_ = false;
     bool recordFailureLogged_ = false;
     bool recordsToldUnwritable_ = false;
-    QHash<QString, int> waiting_; // printers with tickets counted as waiting at the last check
+    QHash<QString, int> waiting_;   // printers with tickets counted as waiting at the last check
+    QHash<QString, Retry> retries_; // tickets whose jobs aborted, by key
 };

@@ -175,8 +175,10 @@ std::pair<PrintedTicket, TicketArchive::Entry> PrintedTickets::printAgain(const 
         log_(StationStates::pausedQueueLine(printer));
     }
     stations_.ticketPrinted(printer, again.time, receipt.queue);
-    TicketArchive::Entry kept;
-    if (!job.entry.companionFile.isEmpty()) {
+    // One archived copy of the printing again, whatever the attempts: a ticket printed again already is
+    // its own copy.
+    TicketArchive::Entry kept = job.ticket.reprint ? job.entry : TicketArchive::Entry{};
+    if (!job.ticket.reprint && !job.entry.companionFile.isEmpty()) {
         kept =
             keep(again, [&] { return archive_.store(again, document, archive_.pages(job.entry).toBytes()); });
     }

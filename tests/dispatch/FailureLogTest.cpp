@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 // A failure repeated every cycle is logged the first time, then at most every five minutes with the count;
-// another message, or a success in between, logs at once again.
+// another message, or a success in between, logs at once again. The minutes are the steady clock's: the
+// wall clock set back an hour in the middle changes nothing.
 TEST(FailureLog, RepeatsAreLoggedAtMostEveryFiveMinutes) {
     QStringList lines;
+    qint64 steady = 1000;
+    const Clock::SteadyOverride steadyClock([&steady] { return steady; });
     QDateTime now(QDate(2026, 12, 10), QTime(19, 0), Qt::UTC);
     const Clock::Override clock([&now] { return now; });
     FailureLog log([&lines](const QString& line) { lines << line; });
@@ -22,7 +25,8 @@ TEST(FailureLog, RepeatsAreLoggedAtMostEveryFiveMinutes) {
             toldCycles << cycle;
         }
         log.failed(QStringLiteral("Order #7"), failed);
-        now = now.addSecs(6);
+        steady += 6000;
+        now = now.addSecs(cycle == 20 ? -3600 : 6);
     }
     EXPECT_EQ(lines, QStringList({failed, failed + QStringLiteral(" (51 attempts)")}));
     EXPECT_EQ(toldCycles, QList<int>({0, 50}));
