@@ -57,7 +57,14 @@ void PrintedTickets::removeOldDays(const QDate& today) {
         return;
     }
     const int days = archiveDays_();
-    const int removed = archive_.removeOlderThan(days, today);
+    // A ticket whose job is still followed may have to be printed again from its copy, however old.
+    QSet<QDate> needed;
+    for (const FollowedJobs::Job& job : jobs_.jobs().jobs()) {
+        if (const QDate day = archive_.dayOf(job.entry); day.isValid()) {
+            needed.insert(day);
+        }
+    }
+    const int removed = archive_.removeOlderThan(days, today, needed);
     if (removed > 0) {
         log_(QStringLiteral("Printed tickets older than %1 days removed from %2 day folders")
                  .arg(days)

@@ -199,7 +199,16 @@ TicketArchive::Entry TicketArchive::store(const PrintedTicket& ticket, const QBy
     return entry;
 }
 
-int TicketArchive::removeOlderThan(int days, const QDate& today) const {
+QDate TicketArchive::dayOf(const Entry& entry) const {
+    const QFileInfo file(entry.documentFile.isEmpty() ? entry.companionFile : entry.documentFile);
+    if (QDir::cleanPath(file.dir().absolutePath() + QStringLiteral("/..")) !=
+        QDir::cleanPath(QDir(folder_).absolutePath())) {
+        return {};
+    }
+    return QDate::fromString(file.dir().dirName(), DayPattern);
+}
+
+int TicketArchive::removeOlderThan(int days, const QDate& today, const QSet<QDate>& needed) const {
     if (!enabled()) {
         return 0;
     }
@@ -208,7 +217,7 @@ int TicketArchive::removeOlderThan(int days, const QDate& today) const {
     // A link named like a day folder leads somewhere else, whose files are not the archive's to remove.
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QDate date = QDate::fromString(name, DayPattern);
-        if (!date.isValid() || (days > 0 && date >= today.addDays(-days))) {
+        if (!date.isValid() || (days > 0 && date >= today.addDays(-days)) || needed.contains(date)) {
             continue;
         }
         if (removeDay(root, name)) {

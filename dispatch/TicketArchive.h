@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -51,9 +52,12 @@ public:
     Entry store(const PrintedTicket& ticket, const QByteArray& document, const QByteArray& storedPages);
 
     // Removes the tickets of the days older than `days` days before `today` (all of them for 0) and their
-    // day folders. Only the archive's own files go: a link is never followed, and a day folder holding
-    // anything else keeps that and stays. Returns how many day folders lost tickets or went.
-    int removeOlderThan(int days, const QDate& today) const;
+    // day folders, except the days in `needed` (they hold copies that followed jobs may print again). Only
+    // the archive's own files go: a link is never followed, and a day folder holding anything else keeps
+    // that and stays. Returns how many day folders lost tickets or went.
+    int removeOlderThan(int days, const QDate& today, const QSet<QDate>& needed = {}) const;
+    // The day of an archived copy's folder; invalid for a file outside the archive's day folders.
+    QDate dayOf(const Entry& entry) const;
 
     // The tickets of a day, oldest first; companions that cannot be read are skipped.
     QList<Entry> day(const QDate& date) const;

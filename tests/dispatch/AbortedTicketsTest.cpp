@@ -143,8 +143,7 @@ TEST(AbortedTickets, AQueueThatAbortsEveryJobForHalfAnHourIsGivenTheTicketAFewTi
     EXPECT_LE(told, 4) << "told at first, then at most every ten minutes";
     EXPECT_GE(told, 2);
     EXPECT_EQ(archivedCopies(bed.archiveFolder()), 2) << "the ticket and one copy printed again";
-    EXPECT_EQ(waitingOn(bed, QStringLiteral("Grill")), 1)
-        << "the ticket is still not on paper";
+    EXPECT_EQ(waitingOn(bed, QStringLiteral("Grill")), 1) << "the ticket is still not on paper";
     std::cout << "half an hour of an aborting queue: " << jobs << " jobs, " << told << " lines told, "
               << archivedCopies(bed.archiveFolder()) << " archived copies\n";
 
@@ -156,6 +155,42 @@ TEST(AbortedTickets, AQueueThatAbortsEveryJobForHalfAnHourIsGivenTheTicketAFewTi
     EXPECT_EQ(printers.jobsOn(QStringLiteral("Grill")), jobs + 1);
     EXPECT_EQ(waitingOn(bed, QStringLiteral("Grill")), 0);
     EXPECT_EQ(archivedCopies(bed.archiveFolder()), 2);
+}
+
+// A clock that jumps ten days ahead (or a queue that aborted for longer than the archive keeps days): the
+// clean-up of old days keeps the day whose copy a followed ticket still needs, and the ticket prints from
+// it once the queue is mended.
+TEST(AbortedTickets, TheCleanUpKeepsTheDayOfACopyStillToBePrinted) {
+    AbortingPrinters printers;
+    DispatchTestBed bed{false};
+    bed.panel.data.ticketArchiveDays = 7;
+    const qint64 grill = bed.station(QStringLiteral("Grill"));
+    const qint64 burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
+    qint64 steady = 0;
+    const Clock::SteadyOverride steadyClock([&steady] { return steady; });
+    QDateTime now(QDate(2026, 12, 1), QTime(12, 0));
+    const Clock::Override clock([&now] { return now; });
+
+    printers.aborting.insert(QStringLiteral("Grill"));
+    bed.queue(bed.order(1, {{burger, 1, {}}}));
+    bed.start();
+    bed.cycle(); // told aborted, printed again at once (into a copy of its own)
+    ASSERT_EQ(archivedCopies(bed.archiveFolder()), 2);
+
+    now = now.addDays(10);
+    steady += 6000;
+    bed.cycle(); // a new day: the clean-up, then the copy's job aborted again, printed again after a pause
+    EXPECT_EQ(archivedCopies(bed.archiveFolder()), 2);
+
+    printers.aborting.clear();
+    steady += JobFollower::FirstPauseMs;
+    bed.cycle(); // printed again from the kept copy
+    EXPECT_EQ(bed.logLines(QStringLiteral("Failed")), QStringList());
+    EXPECT_EQ(bed.logLines(QStringLiteral("Reprinting")).size(), 2) << bed.panel.log.join('\n').toStdString();
+    bed.cycle(); // its job completed: no longer followed
+    now = now.addDays(1);
+    bed.cycle(); // the next day's clean-up may take the old day now
+    EXPECT_EQ(archivedCopies(bed.archiveFolder()), 0);
 }
 
 } // namespace
