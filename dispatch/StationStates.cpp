@@ -2,6 +2,8 @@
 
 #include "Clock.h"
 
+#include <algorithm>
+
 namespace {
 const QString TimeFormat = QStringLiteral("HH:mm:ss");
 }
@@ -80,12 +82,23 @@ QString StationStates::Station::stateText() const {
     return words.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// How long the oldest ticket has waited, as a cook reads it: "45 s" under a minute (a ticket counted as
+// waiting has waited 30 s at least, never "0 min"), whole minutes after; a time ahead of the clock (a clock
+// set back) counts as none.
+QString waitedFor(const QDateTime& since) {
+    const qint64 seconds = since.isValid() ? std::max<qint64>(0, since.secsTo(Clock::now())) : 0;
+    return seconds < 60 ? QStringLiteral("%1 s").arg(seconds) : QStringLiteral("%1 min").arg(seconds / 60);
+}
+
+} // namespace
+
 QString StationStates::Station::waitingText() const {
     if (waiting <= 0) {
         return {};
     }
-    const qint64 minutes = oldestWaiting.isValid() ? oldestWaiting.secsTo(Clock::now()) / 60 : 0;
-    return QStringLiteral(" - %1 waiting, oldest %2 min").arg(waiting).arg(minutes);
+    return QStringLiteral(" - %1 waiting, oldest %2").arg(waiting).arg(waitedFor(oldestWaiting));
 }
 
 QString StationStates::Station::describe() const {
@@ -159,10 +172,10 @@ void StationStates::ticketsWaiting(const QString& printer, int count, const QDat
     s.oldestWaiting = s.waiting > 0 ? oldest : QDateTime();
     if (log_ && (before == 0) != (s.waiting == 0)) {
         log_(s.waiting > 0
-                 ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 min (%4)")
+                 ? QStringLiteral("Printer %1: %2 ticket(s) waiting in its queue, oldest %3 (%4)")
                        .arg(printer)
                        .arg(s.waiting)
-                       .arg(oldest.secsTo(Clock::now()) / 60)
+                       .arg(waitedFor(oldest))
                        .arg(s.stateText())
                  : QStringLiteral("Printer %1: no ticket waits in its queue any more").arg(printer));
     }

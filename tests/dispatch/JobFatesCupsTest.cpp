@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstring>
@@ -190,7 +191,9 @@ TEST_F(JobFates, ATicketWaitingOnASilentPrinterIsCountedThenDrains) {
     queueOrder();
     bed.cycle();
     ASSERT_TRUE(cyclesUntil([&] { return station() != nullptr && station()->waiting == 1; }));
-    EXPECT_TRUE(station()->describe().contains(QStringLiteral("Flaky: offline - 1 waiting, oldest 0 min")))
+    // Waiting 30 s and more, but not a minute yet: in seconds, not "oldest 0 min".
+    EXPECT_TRUE(station()->describe().contains(
+        QRegularExpression(QStringLiteral("Flaky: offline - 1 waiting, oldest [3-5][0-9] s"))))
         << station()->describe().toStdString();
     ASSERT_EQ(bed.logLines(QStringLiteral("Printer Flaky: 1 ticket(s) waiting in its queue")).size(), 1);
     EXPECT_TRUE(bed.logLines(QStringLiteral("Printer Flaky: 1 ticket(s) waiting"))
