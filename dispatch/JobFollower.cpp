@@ -134,6 +134,7 @@ void JobFollower::check() {
                 log_(QStringLiteral("%1 was cancelled on %2; not printed again")
                          .arg(ticketName(job.ticket), printer));
                 markFate_(job.entry, QStringLiteral("cancelled on %1").arg(printer));
+                stations_.ticketCancelled(printer, job.ticket.time);
                 jobs_.done(job.key);
                 break;
             case SpoolJobFate::State::Aborted: {

@@ -119,6 +119,7 @@ StationStates::StationStates()
 
 void StationStates::clear() {
     stations_.clear();
+    taken_.clear();
     if (listener_) {
         listener_();
     }
@@ -149,9 +150,26 @@ void StationStates::ticketPrinted(const QString& printer, const QDateTime& time,
     const Station before = s.lastTicket.isValid() || s.failed ? s : Station{};
     s.queue = queue;
     s.lastTicket = time;
+    QList<QDateTime>& taken = taken_[printer];
+    taken.append(time);
+    if (taken.size() > TakenKept) {
+        taken.removeFirst();
+    }
     s.failed = false;
     s.failure.clear();
     s.failedAt = {};
+    changed(before, s);
+}
+
+void StationStates::ticketCancelled(const QString& printer, const QDateTime& time) {
+    QList<QDateTime>& taken = taken_[printer];
+    taken.removeOne(time);
+    Station& s = stationOf(printer);
+    if (s.lastTicket != time) {
+        return;
+    }
+    const Station before = s;
+    s.lastTicket = taken.isEmpty() ? QDateTime() : taken.last();
     changed(before, s);
 }
 

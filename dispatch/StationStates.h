@@ -3,6 +3,7 @@
 #include "PrintSpooler.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,9 @@ public:
     void clear();
     void ticketPrinted(const QString& printer, const QDateTime& time, QueueState queue);
     void ticketFailed(const QString& printer, const QDateTime& time, const QString& reason);
+    // The ticket the printer took at `time` was cancelled: it is no longer the printer's last ticket, the
+    // one it took before is.
+    void ticketCancelled(const QString& printer, const QDateTime& time);
     // `count` tickets have waited in the printer's queue since `oldest` at least (0: none waits). The log
     // is told when the count first rises above zero and when it drains, not on every count.
     void ticketsWaiting(const QString& printer, int count, const QDateTime& oldest);
@@ -87,6 +91,10 @@ private:
     void changed(const Station& before, const Station& after);
 
     QList<Station> stations_;
+    // The times of the last tickets each printer took, newest last, so that a cancelled one can give way
+    // to the one before; a few are enough.
+    QHash<QString, QList<QDateTime>> taken_;
+    static constexpr qsizetype TakenKept = 16;
     QueueProbe probe_;
     StatusProbe statusProbe_;
     Listener listener_;
