@@ -2,8 +2,10 @@
 // jobs are printed again exactly once, cancelled ones are not, waiting ones are counted on their printer,
 // and the scheduler's words about a printer reach the printers' strip as lpstat shows them.
 #include "CaptureQueues.h"
+#include "Clock.h"
 #include "CupsConnection.h"
 #include "DispatchTestBed.h"
+#include "JobFollower.h"
 #include "TrpPrinters.h"
 
 #include <QDir>
@@ -86,11 +88,14 @@ protected:
         bed.queue(order);
         return order;
     }
-    // Runs cycles until `done` holds (for a minute at most).
+    // Runs cycles until `done` holds (for a minute at most). Each counts as six seconds on the steady
+    // clock that the pauses before printing an aborted ticket again are measured on, as the server's
+    // cycles are six seconds apart.
     bool cyclesUntil(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
         while (!done() && timer.elapsed() < 60000) {
+            steady += 6000;
             bed.cycle();
             QThread::msleep(250);
         }
@@ -105,6 +110,10 @@ protected:
         return nullptr;
     }
 
+    qint64 steady = 0;
+    const Clock::SteadyOverride steadyClock{[this] {
+        return steady;
+    }};
     DispatchTestBed bed;
     qint64 flaky = 0, burger = 0;
 };
@@ -277,6 +286,7 @@ TEST_F(JobFates, AJobOpenAcrossARestartIsStillFollowed) {
     clearFault();
     QThread::msleep(300);
     for (int i = 0; i < 20 && !restarted.jobs().jobs().isEmpty(); ++i) {
+        steady += JobFollower::FirstPauseMs; // whatever pause a second abort asked for is over
         restarted.followJobs();
         QThread::msleep(300);
     }
