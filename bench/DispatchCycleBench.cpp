@@ -185,12 +185,7 @@ void BM_QuickLook(benchmark::State& state) {
     OverwritingPrinters printers;
     DispatchTestBed bed{true};
     if (state.range(0) != 0) {
-        OutletContext& data = bed.panel.data;
-        data.connectionString =
-            composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"), bed.db.filePath(), QString(),
-                                    QStringLiteral("TILL1"));
-        data.connection.setConnectionString(data.connectionString);
-        data.connection.setOdbcSettings({QStringLiteral("SQLite3"), QString(), QString()});
+        bed.reachThroughOdbc();
     }
     bed.server.start();
     bed.cycle();

@@ -18,14 +18,9 @@ void JobFollower::pauseBeforeNext(const QString& key) {
     ++retry.attempts;
     // At once after the first failure (most are passing: paper changed, a printer switched on again), then
     // 30 s, 1, 2, 4, 8 minutes, and every 10 minutes from then on.
-    qint64 pause = 0;
-    if (retry.attempts > 1) {
-        pause = FirstPauseMs;
-        for (int i = 2; i < retry.attempts && pause < LongestPauseMs; ++i) {
-            pause *= 2;
-        }
-    }
-    retry.dueMs = Clock::steadyMs() + std::min(pause, LongestPauseMs);
+    const qint64 pause =
+        retry.attempts < 2 ? 0 : std::min(FirstPauseMs << std::min(retry.attempts - 2, 5), LongestPauseMs);
+    retry.dueMs = Clock::steadyMs() + pause;
 }
 
 QString JobFollower::ticketName(const PrintedTicket& ticket) {

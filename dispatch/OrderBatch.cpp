@@ -59,16 +59,15 @@ void OrderBatch::run() {
 
     std::vector<std::pair<qint64, qint64>> queue;
     QSet<qint64> queued;
-    QSet<qint64> rows;
+    rowsRead_.clear();
     for (ReadyToPrintQ.first(); !ReadyToPrintQ.eof(); ReadyToPrintQ.next()) {
         const qint64 rtpId = ReadyToPrintQ.asLargeInt(QStringLiteral("RTP_ID"));
         const qint64 masterId = ReadyToPrintQ.asLargeInt(QStringLiteral("Master_ID"));
         queue.emplace_back(rtpId, masterId);
         queued.insert(masterId);
-        rows.insert(rtpId);
+        rowsRead_.insert(rtpId);
     }
-    units_.retainOnly(queued, rows);
-    rowsRead_ = rows;
+    units_.retainOnly(queued, rowsRead_);
     if (queue.empty()) {
         return;
     }

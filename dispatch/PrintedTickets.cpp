@@ -60,7 +60,7 @@ void PrintedTickets::removeOldDays(const QDate& today) {
     // A ticket whose job is still followed may have to be printed again from its copy, however old.
     QSet<QDate> needed;
     for (const FollowedJobs::Job& job : jobs_.jobs().jobs()) {
-        if (const QDate day = archive_.dayOf(job.entry); day.isValid()) {
+        if (const QDate day = TicketArchive::dayOf(job.entry); day.isValid()) {
             needed.insert(day);
         }
     }

@@ -199,13 +199,9 @@ TicketArchive::Entry TicketArchive::store(const PrintedTicket& ticket, const QBy
     return entry;
 }
 
-QDate TicketArchive::dayOf(const Entry& entry) const {
-    const QFileInfo file(entry.documentFile.isEmpty() ? entry.companionFile : entry.documentFile);
-    if (QDir::cleanPath(file.dir().absolutePath() + QStringLiteral("/..")) !=
-        QDir::cleanPath(QDir(folder_).absolutePath())) {
-        return {};
-    }
-    return QDate::fromString(file.dir().dirName(), DayPattern);
+QDate TicketArchive::dayOf(const Entry& entry) {
+    const QString file = entry.documentFile.isEmpty() ? entry.companionFile : entry.documentFile;
+    return file.isEmpty() ? QDate() : QDate::fromString(QFileInfo(file).dir().dirName(), DayPattern);
 }
 
 int TicketArchive::removeOlderThan(int days, const QDate& today, const QSet<QDate>& needed) const {

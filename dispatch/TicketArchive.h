@@ -56,8 +56,8 @@ public:
     // the archive's own files go: a link is never followed, and a day folder holding anything else keeps
     // that and stays. Returns how many day folders lost tickets or went.
     int removeOlderThan(int days, const QDate& today, const QSet<QDate>& needed = {}) const;
-    // The day of an archived copy's folder; invalid for a file outside the archive's day folders.
-    QDate dayOf(const Entry& entry) const;
+    // The day of an archived copy's day folder; invalid for an entry with no copy.
+    static QDate dayOf(const Entry& entry);
 
     // The tickets of a day, oldest first; companions that cannot be read are skipped.
     QList<Entry> day(const QDate& date) const;

@@ -54,21 +54,24 @@ std::vector<FieldDef> ticketLineFields() {
             field("Line_Count", FieldKind::Int)};
 }
 
-const QStringList PackagingDeclarations = {QStringLiteral("Declare @Customer_ID bigint = :Customer_ID"),
-                                           QStringLiteral("Declare @Restaurant_ID bigint = :Restaurant_ID"),
-                                           QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID"),
-                                           QStringLiteral("Declare @Master_ID bigint = :Master_ID"),
-                                           QString()};
+// A batch that needs the outlet's key more than once copies it into server variables first.
+const QStringList KeyDeclarations = {QStringLiteral("Declare @Customer_ID bigint = :Customer_ID"),
+                                     QStringLiteral("Declare @Restaurant_ID bigint = :Restaurant_ID"),
+                                     QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID")};
+const QStringList DeclaredKeyFilter = {QStringLiteral("Where Customer_ID = @Customer_ID"),
+                                       QStringLiteral("And Restaurant_ID = @Restaurant_ID"),
+                                       QStringLiteral("And Outlet_ID = @Outlet_ID")};
 
-const QStringList PackagingLinesFilter = {
-    QStringLiteral("From OrdersDetailsStationsView"),
-    QStringLiteral("Where Customer_ID = @Customer_ID"),
-    QStringLiteral("And Restaurant_ID = @Restaurant_ID"),
-    QStringLiteral("And Outlet_ID = @Outlet_ID"),
-    QStringLiteral("And Master_ID = @Master_ID"),
-    QStringLiteral("And Default_Printer in (Select Printer_Name From PrintersInPackaging Where "
-                   "Customer_ID = @Customer_ID and Restaurant_ID = @Restaurant_ID and Outlet_ID = "
-                   "@Outlet_ID)")};
+const QStringList PackagingDeclarations =
+    KeyDeclarations + QStringList{QStringLiteral("Declare @Master_ID bigint = :Master_ID"), QString()};
+
+const QStringList PackagingLinesFilter =
+    QStringList{QStringLiteral("From OrdersDetailsStationsView")} + DeclaredKeyFilter +
+    QStringList{
+        QStringLiteral("And Master_ID = @Master_ID"),
+        QStringLiteral("And Default_Printer in (Select Printer_Name From PrintersInPackaging Where "
+                       "Customer_ID = @Customer_ID and Restaurant_ID = @Restaurant_ID and Outlet_ID = "
+                       "@Outlet_ID)")};
 
 const QStringList TicketLineGrouping = {
     QStringLiteral("And isPrinted = 0"),
@@ -143,25 +146,26 @@ std::vector<StatementDef> buildCatalogue() {
         keyParams(untyped) + std::vector<ParamDef>{untyped("RTP_ID")}));
     c.push_back(query(
         "VoidedQ",
-        {QStringLiteral("Declare @Customer_ID bigint = :Customer_ID"),
-         QStringLiteral("Declare @Restaurant_ID bigint = :Restaurant_ID"),
-         QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID"), QString(),
-         QStringLiteral(
-             "Select AKV_ID, Void_WorkingDate, Void_DateTime, Void_By, Void_Reason, AKV.Master_ID, Item_ID, "
-             "Item_Name, AKV.Remarks, KitchenStations.Station_Name as Default_Printer,"),
-         QStringLiteral("OM.Order_Kind_Desc, OM.Order_Seq, OM.Close_DateTime, OM.Order_PayOption"),
-         QStringLiteral("From AfterKitchenVoids AKV"), QStringLiteral("Left Outer Join OrdersMasterView OM"),
-         QStringLiteral(
-             "On AKV.Master_ID = OM.Master_ID And AKV.Customer_ID = OM.Customer_ID And AKV.Restaurant_ID = "
-             "OM.Restaurant_ID And AKV.Outlet_ID = OM.Outlet_ID"),
-         QStringLiteral("Left Outer Join KitchenStations"),
-         QStringLiteral(
-             "On AKV.Default_Printer = KitchenStations.Station_ID And AKV.Customer_ID = "
-             "KitchenStations.Customer_ID And AKV.Restaurant_ID = KitchenStations.Restaurant_ID And "
-             "AKV.Outlet_ID = KitchenStations.Outlet_ID"),
-         QStringLiteral("Where AKV.Customer_ID = @Customer_ID"),
-         QStringLiteral("And AKV.Restaurant_ID = @Restaurant_ID"),
-         QStringLiteral("And AKV.Outlet_ID = @Outlet_ID"), QStringLiteral("And isNoted = 0")},
+        KeyDeclarations +
+            QStringList{
+                QString(),
+                QStringLiteral("Select AKV_ID, Void_WorkingDate, Void_DateTime, Void_By, Void_Reason, "
+                               "AKV.Master_ID, Item_ID, "
+                               "Item_Name, AKV.Remarks, KitchenStations.Station_Name as Default_Printer,"),
+                QStringLiteral("OM.Order_Kind_Desc, OM.Order_Seq, OM.Close_DateTime, OM.Order_PayOption"),
+                QStringLiteral("From AfterKitchenVoids AKV"),
+                QStringLiteral("Left Outer Join OrdersMasterView OM"),
+                QStringLiteral("On AKV.Master_ID = OM.Master_ID And AKV.Customer_ID = OM.Customer_ID And "
+                               "AKV.Restaurant_ID = "
+                               "OM.Restaurant_ID And AKV.Outlet_ID = OM.Outlet_ID"),
+                QStringLiteral("Left Outer Join KitchenStations"),
+                QStringLiteral(
+                    "On AKV.Default_Printer = KitchenStations.Station_ID And AKV.Customer_ID = "
+                    "KitchenStations.Customer_ID And AKV.Restaurant_ID = KitchenStations.Restaurant_ID And "
+                    "AKV.Outlet_ID = KitchenStations.Outlet_ID"),
+                QStringLiteral("Where AKV.Customer_ID = @Customer_ID"),
+                QStringLiteral("And AKV.Restaurant_ID = @Restaurant_ID"),
+                QStringLiteral("And AKV.Outlet_ID = @Outlet_ID"), QStringLiteral("And isNoted = 0")},
         keyParams(untyped),
         {field("AKV_ID", FieldKind::BigInt), field("Void_WorkingDate", FieldKind::DateTime),
          field("Void_DateTime", FieldKind::DateTime), field("Void_By", FieldKind::Text, 255),
@@ -256,19 +260,16 @@ std::vector<StatementDef> buildCatalogue() {
                       {field("Line_Count", FieldKind::Int)}));
     // Between cycles: the outlet's queued orders and voids not yet noted, by their rows, so that an order
     // queued since the last cycle read the queue starts a cycle at once. Rows alone, in one round trip.
-    c.push_back(query(
-        "QuickLookQ",
-        {QStringLiteral("Declare @Customer_ID bigint = :Customer_ID"),
-         QStringLiteral("Declare @Restaurant_ID bigint = :Restaurant_ID"),
-         QStringLiteral("Declare @Outlet_ID bigint = :Outlet_ID"), QString(),
-         QStringLiteral("Select RTP_ID as Row_ID, 0 as Is_Void"), QStringLiteral("From ReadyToPrint"),
-         QStringLiteral("Where Customer_ID = @Customer_ID"),
-         QStringLiteral("And Restaurant_ID = @Restaurant_ID"), QStringLiteral("And Outlet_ID = @Outlet_ID"),
-         QStringLiteral("Union All"), QStringLiteral("Select AKV_ID, 1"),
-         QStringLiteral("From AfterKitchenVoids"), QStringLiteral("Where Customer_ID = @Customer_ID"),
-         QStringLiteral("And Restaurant_ID = @Restaurant_ID"), QStringLiteral("And Outlet_ID = @Outlet_ID"),
-         QStringLiteral("And isNoted = 0")},
-        keyParams(bigint), {field("Row_ID", FieldKind::BigInt), field("Is_Void", FieldKind::Int)}));
+    c.push_back(query("QuickLookQ",
+                      KeyDeclarations +
+                          QStringList{QString(), QStringLiteral("Select RTP_ID as Row_ID, 0 as Is_Void"),
+                                      QStringLiteral("From ReadyToPrint")} +
+                          DeclaredKeyFilter +
+                          QStringList{QStringLiteral("Union All"), QStringLiteral("Select AKV_ID, 1"),
+                                      QStringLiteral("From AfterKitchenVoids")} +
+                          DeclaredKeyFilter + QStringList{QStringLiteral("And isNoted = 0")},
+                      keyParams(bigint),
+                      {field("Row_ID", FieldKind::BigInt), field("Is_Void", FieldKind::Int)}));
     return c;
 }
 

@@ -94,6 +94,14 @@ qint64 DispatchTestBed::voidItem(const QString& itemName, const QString& remarks
     return db.scalar(QStringLiteral("SELECT max(AKV_ID) FROM AfterKitchenVoids")).toLongLong();
 }
 
+void DispatchTestBed::reachThroughOdbc() {
+    OutletContext& data = panel.data;
+    data.connectionString = composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"),
+                                                    db.filePath(), QString(), QStringLiteral("TILL1"));
+    data.connection.setConnectionString(data.connectionString);
+    data.connection.setOdbcSettings({QStringLiteral("SQLite3"), QString(), QString()});
+}
+
 void DispatchTestBed::start() {
     server.start();
     if (!panel.timer) {

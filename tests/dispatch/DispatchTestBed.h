@@ -32,6 +32,9 @@ public:
     qint64 voidItem(const QString& itemName, const QString& remarks, const QString& reason, qint64 stationId,
                     qint64 masterId = 0);
 
+    // The outlet's database reached through the ODBC driver manager and Debian's SQLite ODBC driver, as a
+    // site reaches its server, instead of the embedded driver (before start()).
+    void reachThroughOdbc();
     // Starts the server and runs one whole cycle.
     void start();
     void cycle() { server.checkAndPrint(); }

@@ -36,12 +36,7 @@ Outcome runOnce(bool odbc, const std::function<void(DispatchTestBed&)>& whileRun
     bed.voidItem(QStringLiteral("Caesar Salad"), QStringLiteral("no croutons"), QStringLiteral("Cold"),
                  salads);
     if (odbc) {
-        OutletContext& data = bed.panel.data;
-        data.connectionString =
-            composeConnectionString(QStringLiteral("pw"), QStringLiteral("pos"), bed.db.filePath(), QString(),
-                                    QStringLiteral("TILL1"));
-        data.connection.setConnectionString(data.connectionString);
-        data.connection.setOdbcSettings({QStringLiteral("SQLite3"), QString(), QString()});
+        bed.reachThroughOdbc();
     }
     bed.start();
     if (odbc) {
