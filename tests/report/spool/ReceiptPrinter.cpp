@@ -397,12 +397,18 @@ void ReceiptPrinter::take(int connection, qsizetype limit) {
             break;
         }
     }
-    ::close(connection);
-    const std::lock_guard lock(mutex_);
     if (swallowing) {
-        ++swallowed_;
+        // Counted before the connection closes: the backend sees the close and returns at once, and a
+        // test asks right after it.
+        {
+            const std::lock_guard lock(mutex_);
+            ++swallowed_;
+        }
+        ::close(connection);
         return;
     }
+    ::close(connection);
+    const std::lock_guard lock(mutex_);
     if (dropped) {
         return;
     }
