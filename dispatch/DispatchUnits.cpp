@@ -1,7 +1,9 @@
 #include "DispatchUnits.h"
 
 #include "Clock.h"
+#include "DispatchFailure.h"
 #include "DispatchServices.h"
+#include "JobFollower.h"
 #include "PrintSpooler.h"
 
 #include <QDir>
@@ -71,10 +73,12 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
     if (printed_.printedBefore(unit, copy, content)) {
         return Outcome::PrintedBefore;
     }
-    // A previous run handed this very ticket over and was stopped before it could record that its queue
-    // took it: the scheduler's jobs tell. The job's title and the moment it was handed over name it.
+    // This very ticket was handed over before and whether its queue took it is not known: a previous run
+    // was stopped before it could record that, or the scheduler's answer came too late and the hand-over
+    // counted as failed although the scheduler had the whole ticket. The scheduler's jobs tell; the job's
+    // title and the moment it was handed over name it.
     const QDateTime handedOver = printed_.handedOverBefore(unit, copy, content);
-    bool takenBefore = false;
+    int takenAs = 0;
     const auto lookForIt = [&] {
         if (!handedOver.isValid()) {
             return;
@@ -88,19 +92,28 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
         // The scheduler keeps whole seconds.
         const QDateTime since = QDateTime::fromSecsSinceEpoch(handedOver.toSecsSinceEpoch() - 1);
         for (const SpoolJobFate& job : PrintSpooler::current().jobsTitled(printer, title, since)) {
-            // An aborted job printed nothing, and one whose document never arrived (the kill came while it
-            // was being sent) will not: the ticket goes again. One that waits, printed or was cancelled by
-            // a person stands for it.
-            if (job.state != SpoolJobFate::State::Aborted &&
-                !job.reasons.contains(QStringLiteral("job-incoming"))) {
-                takenBefore = true;
-                services_.log(
-                    QStringLiteral("%1: the ticket for %2 was found in its print queue (job %3); not "
-                                   "printed again")
-                        .arg(unit, printer)
-                        .arg(job.id));
-                return;
+            if (job.state == SpoolJobFate::State::Aborted) {
+                continue; // printed nothing: the ticket goes again
             }
+            if (job.reasons.contains(QStringLiteral("job-incoming"))) {
+                // Its document may still be arriving; one whose sender is gone never will, and the
+                // scheduler gives it up in the end.
+                if (handedOver.secsTo(Clock::now()) < JobFollower::IncomingSeconds) {
+                    throw DispatchFailure(
+                        QStringLiteral("the ticket for %1 is still arriving in its print queue (job %2)")
+                            .arg(printer)
+                            .arg(job.id));
+                }
+                continue;
+            }
+            // One that waits, printed or was cancelled by a person stands for it: it is followed as if it
+            // had just been handed over.
+            takenAs = job.id;
+            services_.log(QStringLiteral("%1: the ticket for %2 was found in its print queue (job %3); not "
+                                         "printed again")
+                              .arg(unit, printer)
+                              .arg(job.id));
+            return;
         }
     };
     // Remembered (and recorded) the moment the queue takes the ticket, before the archive and the log.
@@ -117,7 +130,10 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
         }
     };
     services_.tickets().setAcceptedHook(rememberIt);
-    const auto unhook = qScopeGuard([this] { services_.tickets().setAcceptedHook({}); });
+    const auto unhook = qScopeGuard([this] {
+        services_.tickets().setAcceptedHook({});
+        services_.tickets().setTakenAs(0);
+    });
     if (!failures_.attempt([&] {
             try {
                 printed_.queuedAs(unit, queueRow_);
@@ -125,26 +141,24 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
                 recordFailed(e);
             }
             lookForIt();
-            if (takenBefore) {
-                return;
-            }
-            try {
-                printed_.intend(unit, copy, content, Clock::now());
-            } catch (const std::exception& e) {
-                recordFailed(e);
+            if (takenAs > 0) {
+                // Laid out and followed as the job it is; not handed over again.
+                services_.tickets().setTakenAs(takenAs);
+            } else {
+                try {
+                    printed_.intend(unit, copy, content, Clock::now());
+                } catch (const std::exception& e) {
+                    recordFailed(e);
+                }
             }
             ticket();
         })) {
         return Outcome::Failed;
     }
-    if (takenBefore) {
-        rememberIt();
-        return Outcome::PrintedBefore;
-    }
     if (!remembered) {
         rememberIt();
     }
-    return Outcome::Printed;
+    return takenAs > 0 ? Outcome::PrintedBefore : Outcome::Printed;
 }
 
 void DispatchUnits::logRepeatable(qint64 id, const QString& line) {

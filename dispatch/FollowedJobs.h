@@ -23,6 +23,13 @@ public:
         QByteArray document;        // the document itself when there is no archived copy (this process only)
         bool printAgain = false;    // the job was aborted; the ticket goes again
         QString reason;             // why it was aborted
+        // Since when, on the steady clock, the ticket's present job has been in its queue: how long it has
+        // waited, whatever is done to the wall clock.
+        qint64 queuedSinceMs = 0;
+        // The ticket was being handed to `handingOverTo` again at that time and whether the queue took it
+        // is not known (a kill, or an answer that came too late): its job is looked for before it goes.
+        QDateTime handingOverAt;
+        QString handingOverTo;
     };
 
     // Reads what `file` recorded (a line cut short by a kill is skipped) and records there from now on.
@@ -36,6 +43,8 @@ public:
     void replaced(const QString& key, const PrintedTicket& ticket, const TicketArchive::Entry& entry);
     // The job was aborted: the ticket is printed again.
     void aborted(const QString& key, const QString& reason);
+    // The aborted ticket is about to be handed to `printer` again (recorded before it is).
+    void handingOver(const QString& key, const QString& printer, const QDateTime& time);
     // The ticket is no longer followed (printed, or cancelled by a person).
     void done(const QString& key);
 
@@ -47,6 +56,9 @@ private:
     void append(const QByteArray& line);
     void rewrite();
     static QByteArray addLine(const Job& job);
+    static QByteArray handingOverLine(const Job& job);
+    // When a ticket read from the record began waiting, on this process's steady clock.
+    static qint64 queuedSince(const QList<QByteArray>& fields, qsizetype at, const PrintedTicket& ticket);
 
     QMap<QString, Job> jobs_;
     RecordFile record_{QStringLiteral("followed print jobs")};

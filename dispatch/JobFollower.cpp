@@ -96,27 +96,47 @@ void JobFollower::check() {
         }
     }
     const QDateTime now = Clock::now();
+    const qint64 steadyNow = Clock::steadyMs();
     QHash<QString, std::pair<int, QDateTime>> waiting; // printer: count, oldest
-    const auto countWaiting = [&](const QString& printer, const QDateTime& since) {
-        if (since.secsTo(now) > WaitingSeconds) {
+    const auto countWaiting = [&](const QString& printer, const FollowedJobs::Job& job) {
+        const qint64 waited = steadyNow - job.queuedSinceMs;
+        if (waited > WaitingSeconds * 1000LL) {
             auto& [count, oldest] = waiting[printer];
             ++count;
+            // Said as a time of the wall clock as it reads now, so that the strip's "oldest" is the wait.
+            const QDateTime since = now.addMSecs(-waited);
             if (!oldest.isValid() || since < oldest) {
                 oldest = since;
             }
         }
     };
+    // The ticket was not printed and is still wanted: told (once, then every TellAgainSeconds) and printed
+    // again after its pause.
+    const auto printAgain = [&](const FollowedJobs::Job& job, const QString& printer, const QString& reason) {
+        failures_.failed(job.key, QStringLiteral("%1 on %2 was not printed: %3; printing it again")
+                                      .arg(ticketName(job.ticket), printer, reason));
+        markFate_(job.entry, QStringLiteral("not printed: %1").arg(reason));
+        jobs_.aborted(job.key, reason);
+        pauseBeforeNext(job.key);
+    };
+    QHash<QString, bool> gone; // printers whose queues were asked about in this check
     const QList<FollowedJobs::Job> followed = jobs_.jobs().values();
     try {
         for (const FollowedJobs::Job& job : followed) {
             const QString printer = PrintedTickets::printerOf(job.ticket);
             if (job.printAgain) {
                 // Not on paper yet: it waits, between two attempts, as a ticket in its queue does.
-                countWaiting(printer, job.ticket.time);
+                countWaiting(printer, job);
+                continue;
+            }
+            const auto answered = fates.constFind(job.ticket.jobId);
+            if (answered == fates.constEnd() && queueGone(printer, gone)) {
+                // Deleting a queue takes its jobs with it: nothing of the ticket was printed.
+                printAgain(job, printer, QStringLiteral("its print queue was removed"));
                 continue;
             }
             // A job the scheduler no longer remembers ended long ago: it counts as printed.
-            const SpoolJobFate fate = fates.value(job.ticket.jobId, SpoolJobFate{});
+            const SpoolJobFate fate = answered == fates.constEnd() ? SpoolJobFate{} : *answered;
             switch (fate.state) {
             case SpoolJobFate::State::Completed:
                 failures_.succeeded(job.key);
@@ -126,26 +146,33 @@ void JobFollower::check() {
                 jobs_.done(job.key);
                 break;
             case SpoolJobFate::State::Canceled:
+                if (fate.canceller == SpoolJobFate::Canceller::Scheduler) {
+                    printAgain(job, printer,
+                               fate.stuckSeconds > 0
+                                   ? QStringLiteral("the print scheduler cancelled it as stuck after %1 s")
+                                         .arg(fate.stuckSeconds)
+                                   : QStringLiteral("the print scheduler cancelled it"));
+                    break;
+                }
+                if (fate.canceller == SpoolJobFate::Canceller::Device) {
+                    printAgain(job, printer, QStringLiteral("the printer cancelled it"));
+                    break;
+                }
                 log_(QStringLiteral("%1 was cancelled on %2; not printed again")
                          .arg(ticketName(job.ticket), printer));
                 markFate_(job.entry, QStringLiteral("cancelled on %1").arg(printer));
                 stations_.ticketCancelled(printer, job.ticket.time);
+                failures_.succeeded(job.key);
+                retries_.remove(job.key);
                 jobs_.done(job.key);
                 break;
-            case SpoolJobFate::State::Aborted: {
-                const QString reason = fate.reason.isEmpty()
-                                           ? QStringLiteral("the print scheduler aborted the job")
-                                           : fate.reason;
-                // A ticket that keeps failing is told as an order that keeps failing is.
-                failures_.failed(job.key, QStringLiteral("%1 on %2 was not printed: %3; printing it again")
-                                              .arg(ticketName(job.ticket), printer, reason));
-                markFate_(job.entry, QStringLiteral("not printed: %1").arg(reason));
-                jobs_.aborted(job.key, reason);
-                pauseBeforeNext(job.key);
+            case SpoolJobFate::State::Aborted:
+                printAgain(job, printer,
+                           fate.reason.isEmpty() ? QStringLiteral("the print scheduler aborted the job")
+                                                 : fate.reason);
                 break;
-            }
             case SpoolJobFate::State::Waiting:
-                countWaiting(printer, job.ticket.time);
+                countWaiting(printer, job);
                 break;
             }
         }
@@ -166,6 +193,46 @@ void JobFollower::check() {
         waiting_.insert(it.key(), it->first);
     }
     reprintDue();
+}
+
+bool JobFollower::queueGone(const QString& printer, QHash<QString, bool>& known) const {
+    auto it = known.find(printer);
+    if (it == known.end()) {
+        it = known.insert(printer, PrintSpooler::current().queueState(printer) == QueueState::Missing);
+    }
+    return *it;
+}
+
+bool JobFollower::foundInQueue(const FollowedJobs::Job& job) {
+    // The scheduler keeps whole seconds.
+    const QDateTime since = QDateTime::fromSecsSinceEpoch(job.handingOverAt.toSecsSinceEpoch() - 1);
+    for (const SpoolJobFate& found :
+         PrintSpooler::current().jobsTitled(job.handingOverTo, job.ticket.title, since)) {
+        if (found.state == SpoolJobFate::State::Aborted) {
+            continue;
+        }
+        if (found.reasons.contains(QStringLiteral("job-incoming"))) {
+            if (job.handingOverAt.secsTo(Clock::now()) < IncomingSeconds) {
+                return true; // its document may still be arriving: asked again at the next check
+            }
+            continue;
+        }
+        PrintedTicket again = job.ticket;
+        again.printer = job.handingOverTo;
+        again.time = job.handingOverAt;
+        again.reprint = true;
+        again.jobId = found.id;
+        log_(QStringLiteral("%1 on %2 was found in its print queue (job %3); not printed again")
+                 .arg(ticketName(job.ticket), job.handingOverTo)
+                 .arg(found.id));
+        try {
+            jobs_.replaced(job.key, again, job.entry);
+        } catch (const std::exception& e) {
+            recordFailed(e);
+        }
+        return true;
+    }
+    return false;
 }
 
 void JobFollower::reprintDue() {
@@ -192,7 +259,16 @@ void JobFollower::reprintDue() {
             continue;
         }
         try {
-            const auto [again, entry] = printAgain_(job);
+            if (job.handingOverAt.isValid() && foundInQueue(job)) {
+                continue;
+            }
+            const auto [again, entry] = printAgain_(job, [&](const QString& printer) {
+                try {
+                    jobs_.handingOver(job.key, printer, Clock::now());
+                } catch (const std::exception& e) {
+                    recordFailed(e);
+                }
+            });
             try {
                 jobs_.replaced(job.key, again, entry);
             } catch (const std::exception& e) {

@@ -18,14 +18,23 @@ class StationStates;
 //   given the ticket a few times an hour, not every cycle), told again at most every 10 minutes, and kept
 //   as one archived copy whatever the attempts;
 // - cancelled by a person: the log says so once and the ticket is not printed again (somebody chose it);
-// - still waiting: counted on its printer once it has waited WaitingSeconds, for the printers' strip.
+//   cancelled by the scheduler (stuck past its time limit) or by the printer: told so, and printed again as
+//   an aborted ticket is;
+// - forgotten by the scheduler with its queue gone (a queue deleted while the ticket waited in it): told,
+//   and printed again where a ticket for a printer that is not installed prints;
+// - still waiting: counted on its printer once it has waited WaitingSeconds, for the printers' strip (on
+//   the steady clock: a wall clock set back or ahead neither hides nor ages a waiting ticket).
+// Before a ticket goes again, the hand-over is recorded; a hand-over whose outcome is not known (a kill, an
+// answer that came too late) is followed by a look for the job in its queue, so that it is not printed
+// twice.
 class JobFollower {
 public:
     using Log = std::function<void(const QString&)>;
     // Prints an aborted ticket again and gives the ticket as its queue took it (printer, job number, time)
     // with its archived copy; raises what kept it from its printer.
-    using PrintAgain =
-        std::function<std::pair<PrintedTicket, TicketArchive::Entry>(const FollowedJobs::Job&)>;
+    // `handingOver` runs with the printer chosen, just before the ticket is handed to it.
+    using PrintAgain = std::function<std::pair<PrintedTicket, TicketArchive::Entry>(
+        const FollowedJobs::Job&, const std::function<void(const QString& printer)>& handingOver)>;
     // Marks the archived copy with what became of it ("cancelled on Grill"), for the Printed Tickets window.
     using MarkFate = std::function<void(const TicketArchive::Entry&, const QString&)>;
 
@@ -34,6 +43,8 @@ public:
     static constexpr qint64 FirstPauseMs = 30 * 1000;
     static constexpr qint64 LongestPauseMs = 10 * 60 * 1000;
     static constexpr qint64 TellAgainSeconds = 10 * 60;
+    // How long a hand-over whose job is found still receiving its document is given before it goes again.
+    static constexpr qint64 IncomingSeconds = 30;
 
     JobFollower(Log log, StationStates& stations, PrintAgain printAgain, MarkFate markFate);
 
@@ -61,6 +72,11 @@ public:
 private:
     void recordFailed(const std::exception& e);
     void reprintDue();
+    // The job of a hand-over whose outcome is not known, looked for in its queue. True when it was found
+    // (followed from now on) or cannot be told yet; false when the ticket is to go again.
+    bool foundInQueue(const FollowedJobs::Job& job);
+    // Whether `printer`'s queue is gone while the scheduler answers (asked once per check).
+    bool queueGone(const QString& printer, QHash<QString, bool>& known) const;
     // One more attempt of the ticket failed: the next one waits a little longer.
     void pauseBeforeNext(const QString& key);
 

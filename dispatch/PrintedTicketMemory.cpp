@@ -47,7 +47,7 @@ void PrintedTicketMemory::keepIn(const QString& file) {
         } else if (f.size() == 5 && f[0] == "~") {
             intents_[decoded(f[1])].insert(
                 decoded(f[2]),
-                Intent{QByteArray::fromHex(f[3]), QDateTime::fromMSecsSinceEpoch(f[4].toLongLong()), true});
+                Intent{QByteArray::fromHex(f[3]), QDateTime::fromMSecsSinceEpoch(f[4].toLongLong())});
             ++recordedLines_;
         }
     }
@@ -106,7 +106,7 @@ bool PrintedTicketMemory::printedBefore(const QString& unit, const QString& copy
 
 void PrintedTicketMemory::intend(const QString& unit, const QString& copy, const QByteArray& content,
                                  const QDateTime& time) {
-    intents_[unit].insert(copy, Intent{content, time, false});
+    intents_[unit].insert(copy, Intent{content, time});
     append("~ " + encoded(unit) + ' ' + encoded(copy) + ' ' + content.toHex() + ' ' +
            QByteArray::number(time.toMSecsSinceEpoch()) + '\n');
 }
@@ -118,7 +118,7 @@ QDateTime PrintedTicketMemory::handedOverBefore(const QString& unit, const QStri
         return {};
     }
     const auto c = u->constFind(copy);
-    return c != u->constEnd() && c->inherited && c->content == content ? c->time : QDateTime();
+    return c != u->constEnd() && c->content == content ? c->time : QDateTime();
 }
 
 void PrintedTicketMemory::remember(const QString& unit, const QString& copy, const QByteArray& content) {

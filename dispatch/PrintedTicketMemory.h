@@ -35,8 +35,9 @@ public:
     // killed after the queue took it and before remember() finds, once started again, the moment from which
     // to look for its job among the scheduler's. Raises std::runtime_error as remember() does.
     void intend(const QString& unit, const QString& copy, const QByteArray& content, const QDateTime& time);
-    // When a previous run recorded handing this very ticket over and not whether its queue took it: the
-    // time it was handed over. Null otherwise.
+    // When this very ticket was handed over and whether its queue took it is not known (a previous run was
+    // stopped before it could record that, or the hand-over counted as failed): the time it was handed
+    // over. Null otherwise.
     QDateTime handedOverBefore(const QString& unit, const QString& copy, const QByteArray& content) const;
     // The queue row (an order's RTP_ID, a void's AKV_ID) under which the unit's tickets are printed, taken
     // and recorded before its first ticket; later rows of the same unit change nothing. A unit's work
@@ -68,7 +69,6 @@ private:
     struct Intent {
         QByteArray content;
         QDateTime time;
-        bool inherited = false; // read from the file: recorded by a previous run
     };
     QHash<QString, QHash<QString, Intent>> intents_;
     QHash<QString, qint64> rows_; // by unit; a record from before rows were kept has none

@@ -10,7 +10,9 @@
 PrintedTickets::PrintedTickets(Log log, QString archiveFolder, std::function<int()> archiveDays)
     : log_(std::move(log)), archive_(std::move(archiveFolder)), archiveDays_(std::move(archiveDays)),
       jobs_([this](const QString& line) { log_(line); }, stations_,
-            [this](const FollowedJobs::Job& job) { return printAgain(job); },
+            [this](const FollowedJobs::Job& job, const std::function<void(const QString&)>& handingOver) {
+                return printAgain(job, handingOver);
+            },
             [this](const TicketArchive::Entry& entry, const QString& fate) {
                 try {
                     archive_.markFate(entry, fate);
@@ -105,8 +107,6 @@ void PrintedTickets::printed(const PrintedTicket& ticket, const QByteArray& docu
         // The station's own printer is not installed: it shows as missing, its ticket as delivered.
         stations_.ticketPrinted(ticket.station, ticket.time, stations_.queueStateOf(ticket.station));
     }
-    // Followed from the moment the queue took it: a kill while it is archived does not lose its job.
-    jobs_.follow(ticket, {}, document);
     jobs_.archived(ticket, keep(ticket, [&] { return archive_.store(ticket, document, pages); }));
 }
 
@@ -153,7 +153,9 @@ void PrintedTickets::reprint(const TicketArchive::Entry& entry, const QString& p
     jobs_.follow(again, kept, document);
 }
 
-std::pair<PrintedTicket, TicketArchive::Entry> PrintedTickets::printAgain(const FollowedJobs::Job& job) {
+std::pair<PrintedTicket, TicketArchive::Entry>
+PrintedTickets::printAgain(const FollowedJobs::Job& job,
+                           const std::function<void(const QString&)>& handingOver) {
     const QByteArray document =
         job.entry.documentFile.isEmpty() ? job.document : archive_.document(job.entry);
     if (document.isEmpty()) {
@@ -170,6 +172,7 @@ std::pair<PrintedTicket, TicketArchive::Entry> PrintedTickets::printAgain(const 
             printer = instead;
         }
     }
+    handingOver(printer);
     const SpoolReceipt receipt =
         PrintSpooler::current().submitDocument(printer, job.ticket.title, document, job.ticket.firstPage);
     log_(QStringLiteral("Reprinting %1 on %2").arg(job.ticket.unit(), printer));

@@ -41,7 +41,12 @@ public:
     // days no longer kept, as Start does: a server left running for weeks keeps no more than a Start would.
     void beginCycle();
 
-    // A ticket its printer took; `queue` is the state of that printer's queue after it took it.
+    // A ticket its queue took, the moment it took it: its job is followed from now on.
+    void handedOver(const PrintedTicket& ticket, const QByteArray& document) {
+        jobs_.follow(ticket, {}, document);
+    }
+    // A ticket its printer took (after handedOver()); `queue` is the state of that printer's queue after it
+    // took it.
     void printed(const PrintedTicket& ticket, const QByteArray& document, const TrpPreviewPages& pages,
                  QueueState queue);
     // A ticket that did not reach `printer`.
@@ -67,7 +72,8 @@ private:
                               const std::function<TicketArchive::Entry()>& store);
     // Prints a ticket whose job was aborted again, by the reprint rules: on the printer that took it, or,
     // when that queue is gone, where a printer name that is not installed prints.
-    std::pair<PrintedTicket, TicketArchive::Entry> printAgain(const FollowedJobs::Job& job);
+    std::pair<PrintedTicket, TicketArchive::Entry>
+    printAgain(const FollowedJobs::Job& job, const std::function<void(const QString&)>& handingOver);
 
     Log log_;
     TicketArchive archive_;

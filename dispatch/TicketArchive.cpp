@@ -211,9 +211,23 @@ int TicketArchive::removeOlderThan(int days, const QDate& today, const QSet<QDat
     int removed = 0;
     const QDir root(folder_);
     // A link named like a day folder leads somewhere else, whose files are not the archive's to remove.
-    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+    const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    // The newest `days` days the archive holds (up to today) stay whatever the clock says: a machine that
+    // starts with its clock a year ahead removes nothing it would not remove with its clock right, and a
+    // site closed for a fortnight finds its last days' tickets when it opens again.
+    QList<QDate> held;
+    for (const QString& name : names) {
+        if (const QDate date = QDate::fromString(name, DayPattern); date.isValid() && date <= today) {
+            held.append(date);
+        }
+    }
+    std::sort(held.begin(), held.end(), std::greater<>());
+    const QSet<QDate> newest(held.cbegin(),
+                             held.cbegin() + std::min<qsizetype>(std::max(days, 0), held.size()));
+    for (const QString& name : names) {
         const QDate date = QDate::fromString(name, DayPattern);
-        if (!date.isValid() || (days > 0 && date >= today.addDays(-days)) || needed.contains(date)) {
+        if (!date.isValid() || (days > 0 && date >= today.addDays(-days)) || needed.contains(date) ||
+            newest.contains(date)) {
             continue;
         }
         if (removeDay(root, name)) {

@@ -52,7 +52,8 @@ public:
     Entry store(const PrintedTicket& ticket, const QByteArray& document, const QByteArray& storedPages);
 
     // Removes the tickets of the days older than `days` days before `today` (all of them for 0) and their
-    // day folders, except the days in `needed` (they hold copies that followed jobs may print again). Only
+    // day folders, except the days in `needed` (they hold copies that followed jobs may print again) and the
+    // `days` newest days it holds up to `today` (a clock that jumped ahead is no reason to empty it). Only
     // the archive's own files go: a link is never followed, and a day folder holding anything else keeps
     // that and stays. Returns how many day folders lost tickets or went.
     int removeOlderThan(int days, const QDate& today, const QSet<QDate>& needed = {}) const;

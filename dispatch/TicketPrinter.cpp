@@ -169,12 +169,32 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
     const bool installed = knowsPrinter(ticket.printer);
     report.PrintOptions().Printer = ticket.printer;
     report.PrintOptions().ShowDialog = false;
+    report.PrintOptions().HandOver = takenAs_ <= 0;
     PrintedTicket named = ticket.label;
     named.station = ticket.printer;
     report.PrintOptions().JobTitle = named.jobTitle();
     TrpPrintedDocument printed;
     if (!report.print([&printed](const TrpPrintedDocument& document) { printed = document; }, yield_)) {
         throw DispatchFailure(QString::fromLatin1(TrpReportPrinter::NoPrinters));
+    }
+    const TrpCustomPrinter* used = TrpPrinters::instance().Printer();
+    const QString usedName = used != nullptr ? used->Name : QString();
+    if (takenAs_ > 0) {
+        printed.jobId = takenAs_;
+        if (PrintSpooler::current().queueState(usedName) == QueueState::Paused) {
+            printed.queue = QueueState::Paused;
+        }
+    }
+    PrintedTicket label = ticket.label;
+    label.station = ticket.printer;
+    label.printer = usedName;
+    label.time = Clock::now();
+    label.title = printed.title;
+    label.firstPage = printed.firstPage;
+    label.jobId = printed.jobId;
+    if (records_ != nullptr) {
+        // First of all, before the ticket counts as printed: a kill from here on leaves its job followed.
+        records_->handedOver(label, printed.document);
     }
     if (accepted_) {
         // Before anything else (the log, the archive): a kill from here on must not print it again.
@@ -183,8 +203,6 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
     if (!printed.notice.isEmpty()) {
         log_(printed.notice);
     }
-    const TrpCustomPrinter* used = TrpPrinters::instance().Printer();
-    const QString usedName = used != nullptr ? used->Name : QString();
     if (!installed) {
         log_(QStringLiteral("Printer %1 not found, printed on %2").arg(ticket.printer, usedName));
     }
@@ -195,13 +213,6 @@ void TicketPrinter::deliver(TrpReport& report, const Ticket& ticket) {
         log_(StationStates::pausedQueueLine(usedName));
     }
     if (records_ != nullptr) {
-        PrintedTicket label = ticket.label;
-        label.station = ticket.printer;
-        label.printer = usedName;
-        label.time = Clock::now();
-        label.title = printed.title;
-        label.firstPage = printed.firstPage;
-        label.jobId = printed.jobId;
         records_->printed(label, printed.document, report.previewPages(), queue);
     }
 }

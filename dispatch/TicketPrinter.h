@@ -48,6 +48,10 @@ public:
     void setRecords(PrintedTickets* records) { records_ = records; }
     // Runs the moment a queue has taken a ticket (empty: nothing runs).
     void setAcceptedHook(std::function<void()> accepted) { accepted_ = std::move(accepted); }
+    // The next ticket is in its queue already as job `jobId` (handed over by a run that was stopped before
+    // it could say so): it is laid out as its queue took it and recorded as that job, so that the job is
+    // followed and archived, and it is not handed over again. 0: the ticket is handed over.
+    void setTakenAs(int jobId) { takenAs_ = jobId; }
     // Runs between a ticket's pages, where the cycle lets the program's events through (empty: none).
     void setPageYield(std::function<void()> yield) { yield_ = std::move(yield); }
 
@@ -73,6 +77,7 @@ private:
     Log log_;
     PrintedTickets* records_ = nullptr;
     std::function<void()> accepted_;
+    int takenAs_ = 0;
     std::function<void()> yield_;
     QHash<int, QList<char32_t>> toldMissing_; // by kind of ticket
 };

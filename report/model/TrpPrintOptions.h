@@ -19,6 +19,9 @@ public:
     bool ShowDialog = true;
     // The job's name in the print queue (not kept in the template); empty: the report's name, else its file.
     QString JobTitle;
+    // False: the printer's document is made and given to the caller, not handed to the printer (its queue
+    // holds it already). Not kept in the template.
+    bool HandOver = true;
 
     // The values an emptied report has.
     void reset() { *this = TrpPrintOptions(); }

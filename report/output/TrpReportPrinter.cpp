@@ -104,7 +104,11 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
             }
         }
         if (job) {
-            job->finish();
+            if (options.HandOver) {
+                job->finish();
+            } else {
+                job->finishUnsent();
+            }
         }
     } catch (const SpoolError& e) {
         if (job) {

@@ -243,6 +243,13 @@ public:
         receipt_ = submitIfAccepted(printer_, title_, writer_->document(), writer_->pages().front());
         document_ = writer_->document();
     }
+    void finishUnsent() override {
+        if (!writer_->close()) {
+            throw SpoolError(
+                QStringLiteral("Printer \"%1\": the print job could not be written").arg(printer_));
+        }
+        document_ = writer_->document();
+    }
 
     void abort() override { writer_.reset(); }
     QByteArray document() const override { return document_; }
@@ -405,6 +412,9 @@ QList<SpoolJobFate> jobsOf(ipp_t* answer) {
     QList<SpoolJobFate> jobs;
     SpoolJobFate job;
     QStringList reasons;
+    int cancelAfter = 0;
+    qint64 processing = 0;
+    qint64 completed = 0;
     const auto flush = [&] {
         if (job.id > 0) {
             reasons.removeAll(QStringLiteral("none"));
@@ -412,10 +422,20 @@ QList<SpoolJobFate> jobsOf(ipp_t* answer) {
             if (job.reason.isEmpty()) {
                 job.reason = reasons.join(QStringLiteral(", "));
             }
+            if (job.state == SpoolJobFate::State::Canceled) {
+                job.canceller = SpoolJobFate::cancellerOf(
+                    reasons, cancelAfter,
+                    processing > 0 && completed >= processing ? completed - processing : -1);
+                if (job.canceller == SpoolJobFate::Canceller::Scheduler && cancelAfter > 0) {
+                    job.stuckSeconds = cancelAfter;
+                }
+            }
             jobs.append(job);
         }
         job = SpoolJobFate{};
         reasons.clear();
+        cancelAfter = 0;
+        processing = completed = 0;
     };
     for (ipp_attribute_t* a = ippFirstAttribute(answer); a != nullptr; a = ippNextAttribute(answer)) {
         const char* name = ippGetName(a);
@@ -460,15 +480,29 @@ QList<SpoolJobFate> jobsOf(ipp_t* answer) {
             job.printer = QString::fromUtf8(ippGetString(a, 0, nullptr)).section(QLatin1Char('/'), -1);
         } else if (attribute == "time-at-creation") {
             job.created = QDateTime::fromSecsSinceEpoch(ippGetInteger(a, 0));
+        } else if (attribute == "time-at-processing" && ippGetValueTag(a) == IPP_TAG_INTEGER) {
+            processing = ippGetInteger(a, 0);
+        } else if (attribute == "time-at-completed" && ippGetValueTag(a) == IPP_TAG_INTEGER) {
+            completed = ippGetInteger(a, 0);
+        } else if (attribute == "job-cancel-after" && ippGetValueTag(a) == IPP_TAG_INTEGER) {
+            cancelAfter = ippGetInteger(a, 0);
         }
     }
     flush();
     return jobs;
 }
 
-const char* const JobAttributes[] = {
-    "job-id",   "job-state",       "job-state-message", "job-state-reasons", "job-printer-state-message",
-    "job-name", "job-printer-uri", "time-at-creation"};
+const char* const JobAttributes[] = {"job-id",
+                                     "job-state",
+                                     "job-state-message",
+                                     "job-state-reasons",
+                                     "job-printer-state-message",
+                                     "job-name",
+                                     "job-printer-uri",
+                                     "time-at-creation",
+                                     "time-at-processing",
+                                     "time-at-completed",
+                                     "job-cancel-after"};
 
 IppPtr jobsRequest(const char* uri) {
     IppPtr request = jobRequest(IPP_OP_GET_JOBS, uri);
@@ -477,14 +511,17 @@ IppPtr jobsRequest(const char* uri) {
     return request;
 }
 
-// The answer to a Get-Jobs request; raises SpoolError when the scheduler cannot be asked.
-QList<SpoolJobFate> askJobs(IppPtr request, const char* resource) {
+// The answer to a Get-Jobs request; raises SpoolError when the scheduler cannot be asked, in the words a
+// job for `printer` would fail with when one is named (a ticket's hand-over looks for its job first).
+QList<SpoolJobFate> askJobs(IppPtr request, const char* resource, const QString& printer = {}) {
     const IppPtr answer = doRequest(request.release(), resource);
     if (unanswered == QueueState::Silent) {
-        throw SpoolError(QStringLiteral("The print scheduler does not answer"));
+        throw printer.isEmpty() ? SpoolError(QStringLiteral("The print scheduler does not answer"))
+                                : SpoolError::schedulerSilent(printer);
     }
     if (unanswered == QueueState::Unreachable) {
-        throw SpoolError(QStringLiteral("The print scheduler cannot be reached"));
+        throw printer.isEmpty() ? SpoolError(QStringLiteral("The print scheduler cannot be reached"))
+                                : SpoolError::schedulerUnreachable(printer);
     }
     if (!answer || (!succeeded() && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
         throw SpoolError(QStringLiteral("The print scheduler did not tell the jobs: %1")
@@ -524,7 +561,7 @@ QList<SpoolJobFate> CupsSpooler::jobsTitled(const QString& printer, const QStrin
     IppPtr request = jobsRequest(uri);
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
     QList<SpoolJobFate> found;
-    for (SpoolJobFate& job : askJobs(std::move(request), "/")) {
+    for (SpoolJobFate& job : askJobs(std::move(request), "/", printer)) {
         if (job.title == title && job.created >= since) {
             job.printer = printer;
             found.append(job);

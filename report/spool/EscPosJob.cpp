@@ -33,19 +33,34 @@ void EscPosJob::endPage() {
     canvas_.reset();
 }
 
-void EscPosJob::finish() {
+QByteArray EscPosJob::complete() {
     endPage();
-    if (pages_ == 0) {
-        return;
-    }
-    QByteArray document = encoder_.take();
-    receipt_ = submit_(document);
-    document_ = std::move(document);
+    return pages_ == 0 ? QByteArray() : encoder_.take();
+}
+
+void EscPosJob::noteFitting() {
     const QString fitting =
         EscPosEncoder::fitting(printer_, DotCanvas::paperMillimetres(firstPaper_).width(),
                                DotCanvas::paperDots(firstPaper_, settings_.dpi).width(), settings_);
     if (!fitting.isEmpty() && firstNotice_ && firstNotice_(fitting)) {
         notice_ = fitting;
+    }
+}
+
+void EscPosJob::finish() {
+    QByteArray document = complete();
+    if (document.isEmpty()) {
+        return;
+    }
+    receipt_ = submit_(document);
+    document_ = std::move(document);
+    noteFitting();
+}
+
+void EscPosJob::finishUnsent() {
+    document_ = complete();
+    if (!document_.isEmpty()) {
+        noteFitting();
     }
 }
 

@@ -26,6 +26,7 @@ public:
     int resolution() const override { return settings_.dpi; }
     void endPage() override;
     void finish() override;
+    void finishUnsent() override;
     void abort() override;
     QByteArray document() const override { return document_; }
     QueueState queueState() const override { return receipt_.queue; }
@@ -33,6 +34,10 @@ public:
     QString notice() const override { return notice_; }
 
 private:
+    // Ends the last page and gives the whole document (empty without pages).
+    QByteArray complete();
+    void noteFitting();
+
     QString printer_;
     EscPosSettings settings_;
     Submit submit_;

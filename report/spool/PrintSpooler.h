@@ -89,6 +89,13 @@ public:
     virtual void finish() = 0;
     // Drops the document; nothing is printed.
     virtual void abort() = 0;
+    // Completes the document exactly as finish() would make it for this printer and does not hand it over
+    // (the queue holds it already: a ticket handed over by a run that was stopped before it could say
+    // so). document() gives it; jobId() is 0. A spooler that cannot make a document without printing it
+    // raises SpoolError.
+    virtual void finishUnsent() {
+        throw SpoolError(QStringLiteral("this printer cannot give a document without printing it"));
+    }
     // After finish(): the document exactly as it was handed to the printer (or written to the file).
     virtual QByteArray document() const = 0;
     // After finish(): the state the queue was in when it took the document (a paused queue keeps it

@@ -9,13 +9,16 @@
 #include "StationStates.h"
 
 #include <QDirIterator>
+#include <QMap>
 #include <QSet>
+#include <functional>
 #include <iostream>
 
 namespace {
 
 // Folder printers whose jobs are numbered, as the scheduler numbers them, and whose fates the test decides:
-// every job of a queue in `aborting` is aborted, the others complete.
+// every job of a queue in `aborting` is aborted, of one in `holding` waits, the others complete. Jobs are
+// found by title and time as the scheduler finds them.
 class AbortingPrinters final : public PrintSpooler {
 public:
     AbortingPrinters() : inner_(dir_.path(), {"Kitchen", "Grill", "Salads", "Packaging"}, "Kitchen") {
@@ -36,63 +39,103 @@ public:
     }
     std::unique_ptr<SpoolJob> startJob(const QString& printer, const QString& title,
                                        const QString& outputFile) override {
-        return std::make_unique<Numbered>(inner_.startJob(printer, title, outputFile), number(printer));
+        return std::make_unique<Numbered>(inner_.startJob(printer, title, outputFile),
+                                          [this, printer, title] { return handedOver(printer, title); });
     }
     SpoolReceipt submitDocument(const QString& printer, const QString& title, const QByteArray& document,
                                 const SpoolPageSettings& firstPage) override {
         SpoolReceipt receipt = inner_.submitDocument(printer, title, document, firstPage);
-        receipt.jobId = number(printer);
+        receipt.jobId = handedOver(printer, title);
         return receipt;
     }
     QHash<int, SpoolJobFate> jobFates(const QList<int>& ids) const override {
         QHash<int, SpoolJobFate> fates;
         for (const int id : ids) {
-            SpoolJobFate fate;
-            fate.id = id;
-            const bool aborts = aborting.contains(printers_.value(id));
-            fate.state = aborts ? SpoolJobFate::State::Aborted : SpoolJobFate::State::Completed;
-            fate.reason = aborts ? QStringLiteral("the printer's address cannot be reached") : QString();
-            fates.insert(id, fate);
+            fates.insert(id, fateOf(id));
         }
         return fates;
+    }
+    QList<SpoolJobFate> jobsTitled(const QString& printer, const QString& title,
+                                   const QDateTime& since) const override {
+        QList<SpoolJobFate> found;
+        for (auto it = jobs_.constBegin(); it != jobs_.constEnd(); ++it) {
+            if (it->printer == printer && it->title == title && it->created >= since) {
+                found.append(fateOf(it.key()));
+            }
+        }
+        return found;
     }
 
     int jobsOn(const QString& printer) const {
         int n = 0;
-        for (const PdfFolderSpooler::Job& job : inner_.jobs()) {
+        for (const Job& job : jobs_) {
             n += job.printer == printer ? 1 : 0;
         }
         return n;
     }
 
     QSet<QString> aborting;
+    QSet<QString> holding;
+    // Runs the moment a queue has taken a job, before the program hears of it.
+    std::function<void()> onHandOver;
 
 private:
+    struct Job {
+        QString printer;
+        QString title;
+        QDateTime created;
+    };
+
     class Numbered final : public SpoolJob {
     public:
-        Numbered(std::unique_ptr<SpoolJob> inner, int id) : inner_(std::move(inner)), id_(id) {}
+        Numbered(std::unique_ptr<SpoolJob> inner, std::function<int()> handOver)
+            : inner_(std::move(inner)), handOver_(std::move(handOver)) {}
         void beginPage(const SpoolPageSettings& settings) override { inner_->beginPage(settings); }
         QPainter& painter() override { return inner_->painter(); }
         int resolution() const override { return inner_->resolution(); }
         void endPage() override { inner_->endPage(); }
-        void finish() override { inner_->finish(); }
+        void finish() override {
+            inner_->finish();
+            id_ = handOver_();
+        }
+        void finishUnsent() override { inner_->finish(); } // drawn, not numbered: not a job of the queue
         void abort() override { inner_->abort(); }
         QByteArray document() const override { return inner_->document(); }
         int jobId() const override { return id_; }
 
     private:
         std::unique_ptr<SpoolJob> inner_;
-        int id_;
+        std::function<int()> handOver_;
+        int id_ = 0;
     };
 
-    int number(const QString& printer) {
-        printers_.insert(++lastId_, printer);
+    int handedOver(const QString& printer, const QString& title) {
+        jobs_.insert(++lastId_, Job{printer, title, Clock::now()});
+        if (onHandOver) {
+            onHandOver();
+        }
         return lastId_;
+    }
+
+    SpoolJobFate fateOf(int id) const {
+        SpoolJobFate fate;
+        fate.id = id;
+        const Job job = jobs_.value(id);
+        fate.title = job.title;
+        fate.printer = job.printer;
+        fate.created = job.created;
+        if (aborting.contains(job.printer)) {
+            fate.state = SpoolJobFate::State::Aborted;
+            fate.reason = QStringLiteral("the printer's address cannot be reached");
+        } else if (holding.contains(job.printer)) {
+            fate.state = SpoolJobFate::State::Waiting;
+        }
+        return fate;
     }
 
     QTemporaryDir dir_;
     PdfFolderSpooler inner_;
-    QHash<int, QString> printers_; // by job number
+    QMap<int, Job> jobs_; // by job number
     int lastId_ = 0;
 };
 
@@ -189,8 +232,103 @@ TEST(AbortedTickets, TheCleanUpKeepsTheDayOfACopyStillToBePrinted) {
     EXPECT_EQ(bed.logLines(QStringLiteral("Reprinting")).size(), 2) << bed.panel.log.join('\n').toStdString();
     bed.cycle(); // its job completed: no longer followed
     now = now.addDays(1);
-    bed.cycle(); // the next day's clean-up may take the old day now
-    EXPECT_EQ(archivedCopies(bed.archiveFolder()), 0);
+    bed.cycle(); // the next day's clean-up: the day is no longer needed, but is still one of the newest
+    EXPECT_EQ(archivedCopies(bed.archiveFolder()), 2);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A power cut while the server works: its record files keep what was synced before each step went on,
+// and a line being written may be torn. Cut during the hand-over (the queue has the job, the records only
+// the intent to hand it over, the order's work undone), with and without a torn line, and cut after the
+// order's work: started again, the server prints nothing twice and forgets no job: when the job aborts,
+// the ticket prints again exactly once.
+TEST(AbortedTickets, APowerCutOnTheRecordsLosesNoJobAndPrintsNothingTwice) {
+    enum class Cut { DuringHandOver, DuringHandOverTorn, AfterTheWork };
+    for (const Cut cut : {Cut::DuringHandOver, Cut::DuringHandOverTorn, Cut::AfterTheWork}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        AbortingPrinters printers;
+        DispatchTestBed bed{false};
+        const qint64 grill = bed.station(QStringLiteral("Grill"));
+        const qint64 burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
+        qint64 steady = 0;
+        const Clock::SteadyOverride steadyClock([&steady] { return steady; });
+        const QDir records(bed.archiveFolder());
+        const QString printedRecord = records.filePath(QStringLiteral("printed-tickets-order.record"));
+        const QString followedRecord = records.filePath(QStringLiteral("followed-jobs.record"));
+        QByteArray printedAtHandOver, followedAtHandOver;
+        printers.onHandOver = [&] {
+            printedAtHandOver = contentOf(printedRecord);
+            followedAtHandOver = contentOf(followedRecord);
+        };
+        printers.holding.insert(QStringLiteral("Grill"));
+        const qint64 order = bed.order(1, {{burger, 1, {}}});
+        bed.queue(order);
+        const qint64 row =
+            bed.db.scalar(QStringLiteral("SELECT RTP_ID FROM ReadyToPrint WHERE Master_ID = %1").arg(order))
+                .toLongLong();
+        bed.start();
+        ASSERT_EQ(printers.jobsOn(QStringLiteral("Grill")), 1);
+        ASSERT_EQ(bed.unprinted(order), 0);
+        printers.onHandOver = nullptr;
+
+        if (cut != Cut::AfterTheWork) {
+            const QByteArray followed = contentOf(followedRecord);
+            write(printedRecord, printedAtHandOver);
+            // Torn: half of the line that came next.
+            write(followedRecord,
+                  cut == Cut::DuringHandOverTorn
+                      ? followedAtHandOver + followed.mid(followedAtHandOver.size(),
+                                                          (followed.size() - followedAtHandOver.size()) / 2)
+                      : followedAtHandOver);
+            bed.db.exec(
+                QStringLiteral("UPDATE OrdersDetails SET isPrinted = 0 WHERE Master_ID = %1;").arg(order));
+            bed.db.exec(QStringLiteral("INSERT INTO ReadyToPrint (RTP_ID, Customer_ID, Restaurant_ID, "
+                                       "Outlet_ID, Master_ID) VALUES (%1, 1, 1, 1, %2);")
+                            .arg(row)
+                            .arg(order));
+        }
+
+        PrintServerState state;
+        state.SecondsToFirePrintingTimer = 6;
+        TestPanel panel;
+        panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
+        panel.data.connectionString = bed.db.connectionString();
+        panel.data.connection.setConnectionString(panel.data.connectionString);
+        PrintServerLifecycle restarted{state, panel};
+        PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
+                                   bed.archiveFolder());
+        const auto log = [&] {
+            return panel.log.join(QLatin1Char('\n')).toStdString();
+        };
+        restarted.start();
+        restarted.checkAndPrint();
+        EXPECT_EQ(bed.unprinted(order), 0);
+        EXPECT_EQ(printers.jobsOn(QStringLiteral("Grill")), 1) << "printed twice\n" << log();
+        EXPECT_EQ(dispatcher.printedTickets().jobs().jobs().size(), 1) << "the job is forgotten\n" << log();
+        FollowedJobs reread;
+        reread.keepIn(followedRecord);
+        EXPECT_EQ(reread.size(), 1) << "what was appended after the cut reads back";
+
+        printers.holding.clear();
+        printers.aborting.insert(QStringLiteral("Grill"));
+        restarted.checkAndPrint(); // aborted: printed again at once
+        printers.aborting.clear();
+        restarted.checkAndPrint(); // that job completed
+        restarted.checkAndPrint();
+        EXPECT_TRUE(dispatcher.printedTickets().jobs().jobs().isEmpty()) << log();
+        EXPECT_EQ(printers.jobsOn(QStringLiteral("Grill")), 2) << "printed again exactly once\n" << log();
+        restarted.stop();
+    }
 }
 
 } // namespace

@@ -12,14 +12,20 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -349,11 +355,12 @@ TEST_F(JobFates, AHungSchedulerFailsTheOrderInTimeAndItPrintsOnceItAnswers) {
     EXPECT_EQ(printed(), before + 1);
 }
 
-// A server killed after the queue took a ticket and before it recorded that (its unit rolled back, the
-// order still queued), started again: it finds the job by its title and the time among the scheduler's
-// jobs and does not print the ticket again.
-TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
-    addQueue(QStringLiteral("retry-job"));
+// A server killed right after the queue took a ticket, before it recorded anything of that (its unit
+// rolled back, the order still queued, no job followed), started again: it finds the job by its title and
+// the time among the scheduler's jobs, does not print the ticket again, and follows that job: when it
+// aborts, the ticket prints again exactly once.
+TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueueAndFollowed) {
+    addQueue(QStringLiteral("abort-job"));
     runTool(QStringLiteral("cupsdisable"), {Queue});
     const int before = printed();
     const qint64 order = queueOrder();
@@ -361,8 +368,8 @@ TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
     ASSERT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1);
 
     // What the kill leaves: the ticket's handing over recorded, its taking not, the order's work undone.
-    const QString record = QDir(bed.archiveFolder()).filePath(QStringLiteral("printed-tickets-order.record"));
-    QFile file(record);
+    const QDir records(bed.archiveFolder());
+    QFile file(records.filePath(QStringLiteral("printed-tickets-order.record")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray kept;
     for (const QByteArray& line : file.readAll().split('\n')) {
@@ -375,6 +382,7 @@ TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(kept);
     file.close();
+    QFile::remove(records.filePath(QStringLiteral("followed-jobs.record")));
     bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 0 WHERE Master_ID = %1;").arg(order));
     bed.queue(order);
 
@@ -389,15 +397,241 @@ TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueue) {
                                bed.archiveFolder());
     restarted.start();
     restarted.checkAndPrint();
+    const auto log = [&] {
+        return panel.log.join(QLatin1Char('\n')).toStdString();
+    };
     EXPECT_EQ(bed.unprinted(order), 0);
-    EXPECT_EQ(panel.log.filter(QStringLiteral("was found in its print queue")).size(), 1)
-        << panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(panel.log.filter(QStringLiteral("was found in its print queue")).size(), 1) << log();
     EXPECT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1) << "printed again";
+    ASSERT_EQ(dispatcher.printedTickets().jobs().jobs().size(), 1) << "the job found is followed";
+
+    setFault(QStringLiteral("fail printer unplugged"));
     runTool(QStringLiteral("cupsenable"), {Queue});
+    ASSERT_TRUE(waitUntil([] { return jobsOf(QStringLiteral("not-completed")).isEmpty(); }));
+    restarted.checkAndPrint();
+    EXPECT_EQ(
+        panel.log.filter(QStringLiteral("was not printed: printer unplugged; printing it again")).size(), 1)
+        << log();
+    clearFault();
+    for (int i = 0; i < 20 && !dispatcher.printedTickets().jobs().jobs().isEmpty(); ++i) {
+        steady += JobFollower::FirstPauseMs;
+        restarted.checkAndPrint();
+        QThread::msleep(300);
+    }
+    EXPECT_TRUE(dispatcher.printedTickets().jobs().jobs().isEmpty()) << log();
     ASSERT_TRUE(waitUntil([&] { return printed() == before + 1; }));
     QThread::msleep(500);
-    EXPECT_EQ(printed(), before + 1);
+    EXPECT_EQ(printed(), before + 1) << log();
     restarted.stop();
+}
+
+// A job the scheduler cancels itself (stuck past the queue's time limit, here 3 s) is told as such and the
+// ticket prints again; one a person cancels is not (above).
+TEST_F(JobFates, AJobTheSchedulerCancelsAsStuckIsToldAndPrintedAgain) {
+    addQueue(QStringLiteral("retry-job"));
+    runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), Queue, QStringLiteral("-o"),
+                                        QStringLiteral("job-cancel-after-default=3")});
+    setFault(QStringLiteral("hold offline-report"));
+    const int before = printed();
+    const qint64 order = queueOrder();
+    bed.cycle();
+    const QString told =
+        QStringLiteral(
+            "Kitchen ticket of Order #%1 on Flaky was not printed: the print scheduler cancelled it "
+            "as stuck after 3 s; printing it again")
+            .arg(order);
+    ASSERT_TRUE(waitUntil([&] {
+        bed.cycle();
+        return !bed.logLines(told).isEmpty();
+    })) << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(bed.logLines(QStringLiteral("cancelled on Flaky; not printed again")).isEmpty());
+    runTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), Queue, QStringLiteral("-o"),
+                                        QStringLiteral("job-cancel-after-default=10800")});
+    clearFault();
+    ASSERT_TRUE(
+        cyclesUntil([&] { return printed() == before + 1 && bed.printedTickets().jobs().jobs().isEmpty(); }));
+    QThread::msleep(500);
+    EXPECT_EQ(printed(), before + 1);
+}
+
+// A queue deleted while its ticket waits in it takes the job with it: the ticket is told and printed where
+// a ticket for a printer that is not installed prints (the scheduler's default here), once.
+TEST_F(JobFates, ATicketWhoseQueueIsDeletedWhileItWaitsIsToldAndPrintedElsewhere) {
+    addQueue(QStringLiteral("retry-job"));
+    const QString spare = QStringLiteral("Spare");
+    runTool(
+        QStringLiteral("lpadmin"),
+        {QStringLiteral("-p"), spare, QStringLiteral("-E"), QStringLiteral("-v"),
+         QStringLiteral("capture:") + qEnvironmentVariable("VELORIA_TEST_CUPS_DIR") + QStringLiteral("/out"),
+         QStringLiteral("-m"), QStringLiteral("raw")});
+    runTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), spare});
+    const auto removeSpare = qScopeGuard([&] {
+        runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), spare});
+        runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), spare});
+    });
+    runTool(QStringLiteral("cupsdisable"), {Queue});
+    const int onSpare = jobCount("Spare");
+    const qint64 order = queueOrder();
+    bed.cycle();
+    ASSERT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1);
+    runTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), Queue});
+    ASSERT_TRUE(cyclesUntil([&] { return bed.printedTickets().jobs().jobs().isEmpty(); }))
+        << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(bed.logLines(QStringLiteral("Kitchen ticket of Order #%1 on Flaky was not printed: its print "
+                                          "queue was removed; printing it again")
+                               .arg(order))
+                  .size(),
+              1);
+    EXPECT_EQ(bed.logLines(QStringLiteral("Printer Flaky not found, printed on Spare")).size(), 1);
+    EXPECT_TRUE(waitForJobs("Spare", onSpare + 1));
+    for (int i = 0; i < 3; ++i) {
+        bed.cycle();
+    }
+    QThread::msleep(500);
+    EXPECT_EQ(jobCount("Spare"), onSpare + 1);
+}
+
+} // namespace
+
+namespace {
+
+// A scheduler that is slow to answer: a proxy in front of the test scheduler that holds the answer to the
+// first large upload (a ticket's document) for `holdMs`, although the scheduler has the whole document.
+class SlowScheduler {
+public:
+    SlowScheduler(QByteArray scheduler, int holdMs) : scheduler_(std::move(scheduler)), holdMs_(holdMs) {
+        path_ = dir_.filePath(QStringLiteral("slow.sock")).toUtf8();
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = addressOf(path_);
+        if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 16) != 0) {
+            ADD_FAILURE() << "cannot listen on " << path_.constData();
+        }
+        acceptor_ = std::thread([this] { acceptAll(); });
+    }
+    ~SlowScheduler() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        acceptor_.join();
+        {
+            const std::lock_guard lock(mutex_);
+            for (const int fd : sockets_) {
+                ::shutdown(fd, SHUT_RDWR);
+            }
+        }
+        for (std::thread& pump : pumps_) {
+            pump.join();
+        }
+        for (const int fd : sockets_) {
+            ::close(fd);
+        }
+    }
+    SlowScheduler(const SlowScheduler&) = delete;
+    SlowScheduler& operator=(const SlowScheduler&) = delete;
+    const char* path() const { return path_.constData(); }
+    bool held() const { return held_; }
+
+private:
+    static sockaddr_un addressOf(const QByteArray& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        return address;
+    }
+
+    void acceptAll() {
+        while (!stopping_) {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) {
+                return;
+            }
+            const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const sockaddr_un address = addressOf(scheduler_);
+            if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+                ::close(client);
+                ::close(server);
+                continue;
+            }
+            auto uploading = std::make_shared<std::atomic<bool>>(false);
+            const std::lock_guard lock(mutex_);
+            sockets_ << client << server;
+            pumps_.emplace_back([=, this] { pump(client, server, uploading, true); });
+            pumps_.emplace_back([=, this] { pump(server, client, uploading, false); });
+        }
+    }
+
+    // Copies one direction. Towards the scheduler it notes a large upload; towards the client it holds the
+    // final answer to that upload (not the "100 Continue" that lets the document come).
+    void pump(int from, int to, const std::shared_ptr<std::atomic<bool>>& uploading, bool upstream) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(from, buffer, sizeof buffer);
+            if (n <= 0) {
+                ::shutdown(to, SHUT_WR);
+                return;
+            }
+            const QByteArray chunk(buffer, n);
+            if (upstream) {
+                const qsizetype at = chunk.indexOf("Content-Length: ");
+                if (chunk.startsWith("POST ") && at >= 0 &&
+                    chunk.mid(at + 16, chunk.indexOf('\r', at) - at - 16).toLongLong() > 4096 && !held_) {
+                    *uploading = true;
+                }
+            } else if (*uploading && chunk.startsWith("HTTP/") && !chunk.contains(" 100 ")) {
+                *uploading = false;
+                held_ = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs_));
+            }
+            if (::send(to, chunk.constData(), static_cast<size_t>(chunk.size()), MSG_NOSIGNAL) < 0) {
+                return;
+            }
+        }
+    }
+
+    QTemporaryDir dir_;
+    QByteArray scheduler_;
+    QByteArray path_;
+    int holdMs_;
+    int listener_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> held_{false};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    QList<int> sockets_;
+    std::vector<std::thread> pumps_;
+};
+
+// The scheduler's answer to a ticket's upload comes 10 s after it, 2 s after the program stopped waiting
+// (8 s): the hand-over counted as failed, the order stays queued, but the scheduler has the whole ticket
+// and prints it. The next attempt finds that job in its queue: one ticket on paper.
+TEST_F(JobFates, AnUploadWhoseAnswerComesTooLateIsPrintedOnce) {
+    addQueue(QStringLiteral("retry-job"));
+    const int before = printed();
+    const QByteArray real = qgetenv("CUPS_SERVER");
+    {
+        SlowScheduler slow(real, 10000);
+        cupsSetServer(slow.path());
+        CupsConnection::setWaits(8, 1);
+        const qint64 order = queueOrder();
+        bed.cycle();
+        EXPECT_TRUE(slow.held());
+        EXPECT_EQ(bed.unprinted(order), 1) << "counted as failed";
+        EXPECT_EQ(bed.logLines(QStringLiteral("the print scheduler does not answer")).size(), 1)
+            << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(waitForJobs(Queue.toLatin1().constData(), before + 1));
+        QThread::msleep(1500); // the program's pause before it asks a silent scheduler again
+        ASSERT_TRUE(cyclesUntil([&] { return bed.unprinted(order) == 0; }))
+            << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bed.logLines(QStringLiteral("was found in its print queue")).size(), 1);
+        cupsSetServer(real.constData());
+    }
+    CupsConnection::setWaits(0, 0);
+    for (int i = 0; i < 3; ++i) {
+        bed.cycle();
+    }
+    QThread::msleep(1000);
+    EXPECT_EQ(printed(), before + 1);
 }
 
 } // namespace

@@ -146,11 +146,11 @@ TEST_F(PrintedTicketsThroughCycles, StartRemovesTheDaysOlderThanTheLimit) {
         QStringList kept; // days before today, or a name that is not a day
     };
     const Case cases[] = {
-        {7, {"0", "1", "6", "7", "notes"}}, // 7 days back is the oldest day kept
+        {7, {"0", "1", "2", "3", "4", "5", "6", "7", "notes"}}, // 7 days back is the oldest day kept
         {1, {"0", "1", "notes"}},
         {0, {"notes"}}, // no archive: today's tickets go as well
     };
-    const QStringList made = {"0", "1", "6", "7", "8", "30", "notes"};
+    const QStringList made = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "30", "notes"};
     for (const Case& c : cases) {
         QDir(bed.archiveFolder()).removeRecursively();
         for (const QString& m : made) {
@@ -192,6 +192,9 @@ TEST_F(PrintedTicketsThroughCycles, TheFirstCycleOfANewDayRemovesTheDaysNoLonger
         return folder;
     };
     const QString lastKept = oldDay(QDate(2026, 3, 3)); // 7 days back on the 10th, 8 on the 11th
+    for (QDate day(2026, 3, 4); day <= QDate(2026, 3, 10); day = day.addDays(1)) {
+        oldDay(day); // the days after it: it is not one of the newest days the archive holds
+    }
     bed.start();
     bed.cycle();
     EXPECT_TRUE(QDir(lastKept).exists());
@@ -322,6 +325,7 @@ TEST(TicketArchive, RemovingOldDaysTakesOnlyTheArchivesOwnFiles) {
     const QString notes = QFileInfo(withNotes.documentFile).path() + QStringLiteral("/notes.txt");
     QFile(notes).open(QIODevice::WriteOnly);
     const TicketArchive::Entry alone = storeOn(QDate(2026, 2, 28));
+    const TicketArchive::Entry recent = storeOn(QDate(2026, 3, 9)); // the newest day is kept in any case
     // Somebody else's folder, holding even a file named as the archive names its own.
     const QStringList theirs = {QStringLiteral("19-07-05 Order 7 Grill.pdf"), QStringLiteral("menu.txt")};
     for (const QString& name : theirs) {
@@ -330,7 +334,8 @@ TEST(TicketArchive, RemovingOldDaysTakesOnlyTheArchivesOwnFiles) {
     const QString link = archive.folder() + QStringLiteral("/2026-03-02");
     ASSERT_TRUE(QFile::link(elsewhere.path(), link));
 
-    EXPECT_EQ(archive.removeOlderThan(7, QDate(2026, 3, 10)), 2);
+    EXPECT_EQ(archive.removeOlderThan(1, QDate(2026, 3, 10)), 2);
+    EXPECT_TRUE(QFile::exists(recent.documentFile));
 
     EXPECT_FALSE(QFile::exists(withNotes.documentFile));
     EXPECT_FALSE(QFile::exists(withNotes.companionFile));
@@ -338,6 +343,42 @@ TEST(TicketArchive, RemovingOldDaysTakesOnlyTheArchivesOwnFiles) {
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(alone.documentFile).path()));
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files), theirs);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// The clean-up by a clock that jumped: a year ahead it keeps the newest days the archive holds (as many as
+// it keeps), set back it keeps the day "in the future", and a day holding a copy a followed job needs stays
+// whatever the clock says.
+TEST(TicketArchive, ACleanUpByAClockThatJumpedKeepsTheNewestDays) {
+    struct Case {
+        const char* name;
+        QDate today;
+        QDate firstKept; // every day held from it on stays
+    };
+    const QDate realToday(2026, 12, 13);
+    const QDate needed(2026, 11, 1);
+    for (const Case& c : {Case{"the clock right", realToday, QDate(2026, 12, 6)},
+                          Case{"a year ahead", realToday.addYears(1), QDate(2026, 12, 7)},
+                          Case{"set back over midnight", realToday.addDays(-1), QDate(2026, 12, 5)}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        TicketArchive archive(root.filePath(QStringLiteral("Tickets")));
+        PrintedTicket ticket;
+        ticket.station = QStringLiteral("Grill");
+        ticket.id = 7;
+        QList<QDate> held{needed};
+        for (QDate day(2026, 11, 20); day <= realToday; day = day.addDays(1)) {
+            held.append(day);
+        }
+        for (const QDate& day : held) {
+            ticket.time = QDateTime(day, QTime(19, 7, 5));
+            archive.store(ticket, QByteArray("%PDF-1.4\n%%EOF\n"), QByteArray("pages"));
+        }
+        archive.removeOlderThan(7, c.today, {needed});
+        for (const QDate& day : held) {
+            EXPECT_EQ(!archive.day(day).isEmpty(), day >= c.firstKept || day == needed)
+                << day.toString(Qt::ISODate).toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "DotCanvas.h"
 #include "EscPosDecoder.h"
 #include "EscPosEncoder.h"
+#include "EscPosJob.h"
 #include "EscPosSettings.h"
 #include "KitchenTicket.h"
 #include "PrintSpooler.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -182,6 +184,41 @@ EscPosSettings untrimmed(int dots = EscPosSettings::DefaultDots) {
     settings.dots = dots;
     settings.trim.reset();
     return settings;
+}
+
+// A ticket its queue already holds is drawn again without being handed over: the document is the very one
+// the queue took, and nothing goes to the queue.
+TEST(EscPosJobs, ADocumentMadeUnsentIsTheOneTheQueueTakes) {
+    const auto drawn = [](bool handOver) {
+        QByteArray submitted;
+        EscPosJob job(QStringLiteral("Grill"), settingsOf({}),
+                      [&submitted](const QByteArray& document) {
+                          submitted = document;
+                          return SpoolReceipt{QueueState::Ready, 7};
+                      },
+                      {});
+        SpoolPageSettings paper;
+        paper.paperSize = SpoolPageSettings::CustomPaper;
+        paper.paperWidth = 720;
+        paper.paperLength = 400;
+        job.beginPage(paper);
+        job.painter().fillRect(QRect(20, 20, 200, 40), Qt::black);
+        job.endPage();
+        if (handOver) {
+            job.finish();
+        } else {
+            job.finishUnsent();
+        }
+        return std::make_tuple(job.document(), submitted, job.jobId());
+    };
+    const auto [sent, submitted, number] = drawn(true);
+    const auto [kept, nothing, none] = drawn(false);
+    EXPECT_FALSE(sent.isEmpty());
+    EXPECT_EQ(submitted, sent);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(kept, sent);
+    EXPECT_TRUE(nothing.isEmpty());
+    EXPECT_EQ(none, 0);
 }
 
 TEST(EscPosEncoding, PagesOnHeadsOfEveryWidthInBands) {
