@@ -5,6 +5,7 @@
 #include "GrillAndSaladsOutlet.h"
 #include "JobFollower.h"
 #include "PdfFolderSpooler.h"
+#include "PrintedTickets.h"
 #include "QtGTestPrinters.h"
 #include "StationStates.h"
 
@@ -234,6 +235,47 @@ TEST(AbortedTickets, TheCleanUpKeepsTheDayOfACopyStillToBePrinted) {
     now = now.addDays(1);
     bed.cycle(); // the next day's clean-up: the day is no longer needed, but is still one of the newest
     EXPECT_EQ(archivedCopies(bed.archiveFolder()), 2);
+}
+
+// The server started again with its clock stepped: an hour back, a year ahead. A ticket that has waited 40 s
+// in its queue (on the machine's steady clock) is counted as waiting 40 s, neither hidden nor a year old,
+// and the clean-up at Start removes no day whose copy the followed ticket may need.
+TEST(AbortedTickets, AClockSteppedAtStartNeitherHidesNorAgesAWaitingTicket) {
+    for (const qint64 stepSeconds : {-3600LL, 365LL * 24 * 3600}) {
+        SCOPED_TRACE(stepSeconds);
+        AbortingPrinters printers;
+        DispatchTestBed bed{false};
+        bed.panel.data.ticketArchiveDays = 7;
+        const qint64 grill = bed.station(QStringLiteral("Grill"));
+        const qint64 burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
+        qint64 steady = 1000000;
+        const Clock::SteadyOverride steadyClock([&steady] { return steady; });
+        QDateTime now(QDate(2026, 12, 13), QTime(12, 0));
+        const Clock::Override clock([&now] { return now; });
+        printers.holding.insert(QStringLiteral("Grill"));
+        bed.queue(bed.order(1, {{burger, 1, {}}}));
+        bed.start();
+        ASSERT_EQ(bed.printedTickets().jobs().jobs().size(), 1);
+
+        steady += 40000;
+        now = now.addSecs(40 + stepSeconds);
+        QStringList log;
+        PrintedTickets restarted([&log](const QString& line) { log << line; }, bed.archiveFolder(),
+                                 [] { return 7; });
+        restarted.followJobsIn(QDir(bed.archiveFolder()).filePath(QStringLiteral("followed-jobs.record")));
+        restarted.started();
+        restarted.followJobs();
+        const StationStates::Station* station = nullptr;
+        for (const StationStates::Station& s : restarted.stations().stations()) {
+            station = s.printer == QStringLiteral("Grill") ? &s : station;
+        }
+        ASSERT_NE(station, nullptr);
+        EXPECT_EQ(station->waiting, 1);
+        EXPECT_TRUE(station->waitingText().contains(QStringLiteral("oldest 40 s")))
+            << station->waitingText().toStdString();
+        const FollowedJobs::Job job = restarted.jobs().jobs().jobs().first();
+        EXPECT_TRUE(QFile::exists(job.entry.documentFile)) << "the copy a followed job needs is kept";
+    }
 }
 
 QByteArray contentOf(const QString& path) {
