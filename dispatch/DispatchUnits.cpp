@@ -89,8 +89,8 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
             (copy.startsWith(QStringLiteral("packaging:")) && kind_ == QStringLiteral("Order")
                  ? QStringLiteral("Packaging")
                  : printer);
-        // The scheduler keeps whole seconds.
-        const QDateTime since = QDateTime::fromSecsSinceEpoch(handedOver.toSecsSinceEpoch() - 1);
+        // The scheduler keeps whole seconds: from the second it was handed over in.
+        const QDateTime since = QDateTime::fromSecsSinceEpoch(handedOver.toSecsSinceEpoch());
         for (const SpoolJobFate& job : PrintSpooler::current().jobsTitled(printer, title, since)) {
             if (job.state == SpoolJobFate::State::Aborted) {
                 continue; // printed nothing: the ticket goes again

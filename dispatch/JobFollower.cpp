@@ -204,8 +204,8 @@ bool JobFollower::queueGone(const QString& printer, QHash<QString, bool>& known)
 }
 
 bool JobFollower::foundInQueue(const FollowedJobs::Job& job) {
-    // The scheduler keeps whole seconds.
-    const QDateTime since = QDateTime::fromSecsSinceEpoch(job.handingOverAt.toSecsSinceEpoch() - 1);
+    // The scheduler keeps whole seconds: from the second it was handed over in.
+    const QDateTime since = QDateTime::fromSecsSinceEpoch(job.handingOverAt.toSecsSinceEpoch());
     for (const SpoolJobFate& found :
          PrintSpooler::current().jobsTitled(job.handingOverTo, job.ticket.title, since)) {
         if (found.state == SpoolJobFate::State::Aborted) {

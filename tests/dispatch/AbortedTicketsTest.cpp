@@ -14,6 +14,7 @@
 #include <QSet>
 #include <functional>
 #include <iostream>
+#include <tuple>
 
 namespace {
 
@@ -158,23 +159,43 @@ int archivedCopies(const QString& folder) {
     return n;
 }
 
-TEST(AbortedTickets, AQueueThatAbortsEveryJobForHalfAnHourIsGivenTheTicketAFewTimesThenPrintsItOnce) {
+// A Grill station on the numbered printers, with the steady clock and the wall clock in the test's hands.
+struct GrillOnNumberedPrinters {
+    explicit GrillOnNumberedPrinters(const QDate& day = QDate(2026, 12, 13)) : now(day, QTime(12, 0)) {
+        bed.panel.data.ticketArchiveDays = 7;
+        const qint64 grill = bed.station(QStringLiteral("Grill"));
+        burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
+    }
+    qint64 queueOrder() {
+        const qint64 order = bed.order(1, {{burger, 1, {}}});
+        bed.queue(order);
+        return order;
+    }
+
     AbortingPrinters printers;
     DispatchTestBed bed{false};
-    const qint64 grill = bed.station(QStringLiteral("Grill"));
-    const qint64 burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
-    qint64 steady = 0;
-    const Clock::SteadyOverride steadyClock([&steady] { return steady; });
-    QDateTime now(QDate(2026, 12, 13), QTime(12, 0));
-    const Clock::Override clock([&now] { return now; });
+    qint64 burger = 0;
+    qint64 steady = 1000000;
+    QDateTime now;
+    const Clock::SteadyOverride steadyClock{[this] {
+        return steady;
+    }};
+    const Clock::Override clock{[this] {
+        return now;
+    }};
+};
+
+TEST(AbortedTickets, AQueueThatAbortsEveryJobForHalfAnHourIsGivenTheTicketAFewTimesThenPrintsItOnce) {
+    GrillOnNumberedPrinters outlet;
+    auto [printers, bed] = std::tie(outlet.printers, outlet.bed);
     const auto sixSeconds = [&] {
-        steady += 6000;
-        now = now.addSecs(6);
+        outlet.steady += 6000;
+        outlet.now = outlet.now.addSecs(6);
         bed.cycle();
     };
 
     printers.aborting.insert(QStringLiteral("Grill"));
-    bed.queue(bed.order(1, {{burger, 1, {}}}));
+    outlet.queueOrder();
     bed.start();
     for (int cycle = 0; cycle < 30 * 60 / 6; ++cycle) {
         sixSeconds();
@@ -205,18 +226,11 @@ TEST(AbortedTickets, AQueueThatAbortsEveryJobForHalfAnHourIsGivenTheTicketAFewTi
 // clean-up of old days keeps the day whose copy a followed ticket still needs, and the ticket prints from
 // it once the queue is mended.
 TEST(AbortedTickets, TheCleanUpKeepsTheDayOfACopyStillToBePrinted) {
-    AbortingPrinters printers;
-    DispatchTestBed bed{false};
-    bed.panel.data.ticketArchiveDays = 7;
-    const qint64 grill = bed.station(QStringLiteral("Grill"));
-    const qint64 burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
-    qint64 steady = 0;
-    const Clock::SteadyOverride steadyClock([&steady] { return steady; });
-    QDateTime now(QDate(2026, 12, 1), QTime(12, 0));
-    const Clock::Override clock([&now] { return now; });
+    GrillOnNumberedPrinters outlet(QDate(2026, 12, 1));
+    auto [printers, bed, steady, now] = std::tie(outlet.printers, outlet.bed, outlet.steady, outlet.now);
 
     printers.aborting.insert(QStringLiteral("Grill"));
-    bed.queue(bed.order(1, {{burger, 1, {}}}));
+    outlet.queueOrder();
     bed.start();
     bed.cycle(); // told aborted, printed again at once (into a copy of its own)
     ASSERT_EQ(archivedCopies(bed.archiveFolder()), 2);
@@ -243,17 +257,10 @@ TEST(AbortedTickets, TheCleanUpKeepsTheDayOfACopyStillToBePrinted) {
 TEST(AbortedTickets, AClockSteppedAtStartNeitherHidesNorAgesAWaitingTicket) {
     for (const qint64 stepSeconds : {-3600LL, 365LL * 24 * 3600}) {
         SCOPED_TRACE(stepSeconds);
-        AbortingPrinters printers;
-        DispatchTestBed bed{false};
-        bed.panel.data.ticketArchiveDays = 7;
-        const qint64 grill = bed.station(QStringLiteral("Grill"));
-        const qint64 burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
-        qint64 steady = 1000000;
-        const Clock::SteadyOverride steadyClock([&steady] { return steady; });
-        QDateTime now(QDate(2026, 12, 13), QTime(12, 0));
-        const Clock::Override clock([&now] { return now; });
+        GrillOnNumberedPrinters outlet;
+        auto [printers, bed, steady, now] = std::tie(outlet.printers, outlet.bed, outlet.steady, outlet.now);
         printers.holding.insert(QStringLiteral("Grill"));
-        bed.queue(bed.order(1, {{burger, 1, {}}}));
+        outlet.queueOrder();
         bed.start();
         ASSERT_EQ(bed.printedTickets().jobs().jobs().size(), 1);
 
@@ -298,12 +305,8 @@ TEST(AbortedTickets, APowerCutOnTheRecordsLosesNoJobAndPrintsNothingTwice) {
     enum class Cut { DuringHandOver, DuringHandOverTorn, AfterTheWork };
     for (const Cut cut : {Cut::DuringHandOver, Cut::DuringHandOverTorn, Cut::AfterTheWork}) {
         SCOPED_TRACE(static_cast<int>(cut));
-        AbortingPrinters printers;
-        DispatchTestBed bed{false};
-        const qint64 grill = bed.station(QStringLiteral("Grill"));
-        const qint64 burger = bed.item(QStringLiteral("Beef Burger"), QStringLiteral("Burger"), grill);
-        qint64 steady = 0;
-        const Clock::SteadyOverride steadyClock([&steady] { return steady; });
+        GrillOnNumberedPrinters outlet;
+        auto [printers, bed] = std::tie(outlet.printers, outlet.bed);
         const QDir records(bed.archiveFolder());
         const QString printedRecord = records.filePath(QStringLiteral("printed-tickets-order.record"));
         const QString followedRecord = records.filePath(QStringLiteral("followed-jobs.record"));
@@ -313,8 +316,7 @@ TEST(AbortedTickets, APowerCutOnTheRecordsLosesNoJobAndPrintsNothingTwice) {
             followedAtHandOver = contentOf(followedRecord);
         };
         printers.holding.insert(QStringLiteral("Grill"));
-        const qint64 order = bed.order(1, {{burger, 1, {}}});
-        bed.queue(order);
+        const qint64 order = outlet.queueOrder();
         const qint64 row =
             bed.db.scalar(QStringLiteral("SELECT RTP_ID FROM ReadyToPrint WHERE Master_ID = %1").arg(order))
                 .toLongLong();
@@ -340,36 +342,27 @@ TEST(AbortedTickets, APowerCutOnTheRecordsLosesNoJobAndPrintsNothingTwice) {
                             .arg(order));
         }
 
-        PrintServerState state;
-        state.SecondsToFirePrintingTimer = 6;
-        TestPanel panel;
-        panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
-        panel.data.connectionString = bed.db.connectionString();
-        panel.data.connection.setConnectionString(panel.data.connectionString);
-        PrintServerLifecycle restarted{state, panel};
-        PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
-                                   bed.archiveFolder());
-        const auto log = [&] {
-            return panel.log.join(QLatin1Char('\n')).toStdString();
-        };
-        restarted.start();
-        restarted.checkAndPrint();
+        RestartedServer restarted(bed);
+        restarted.server.start();
+        restarted.server.checkAndPrint();
         EXPECT_EQ(bed.unprinted(order), 0);
-        EXPECT_EQ(printers.jobsOn(QStringLiteral("Grill")), 1) << "printed twice\n" << log();
-        EXPECT_EQ(dispatcher.printedTickets().jobs().jobs().size(), 1) << "the job is forgotten\n" << log();
+        EXPECT_EQ(printers.jobsOn(QStringLiteral("Grill")), 1) << "printed twice\n" << restarted.log();
+        EXPECT_EQ(restarted.dispatcher.printedTickets().jobs().jobs().size(), 1) << "the job is forgotten\n"
+                                                                                 << restarted.log();
         FollowedJobs reread;
         reread.keepIn(followedRecord);
         EXPECT_EQ(reread.size(), 1) << "what was appended after the cut reads back";
 
         printers.holding.clear();
         printers.aborting.insert(QStringLiteral("Grill"));
-        restarted.checkAndPrint(); // aborted: printed again at once
+        restarted.server.checkAndPrint(); // aborted: printed again at once
         printers.aborting.clear();
-        restarted.checkAndPrint(); // that job completed
-        restarted.checkAndPrint();
-        EXPECT_TRUE(dispatcher.printedTickets().jobs().jobs().isEmpty()) << log();
-        EXPECT_EQ(printers.jobsOn(QStringLiteral("Grill")), 2) << "printed again exactly once\n" << log();
-        restarted.stop();
+        restarted.server.checkAndPrint(); // that job completed
+        restarted.server.checkAndPrint();
+        EXPECT_TRUE(restarted.dispatcher.printedTickets().jobs().jobs().isEmpty()) << restarted.log();
+        EXPECT_EQ(printers.jobsOn(QStringLiteral("Grill")), 2) << "printed again exactly once\n"
+                                                               << restarted.log();
+        restarted.server.stop();
     }
 }
 

@@ -34,6 +34,17 @@ DispatchTestBed::DispatchTestBed(bool packaging, const QString& packagingPrinter
     db.exec(QStringLiteral("INSERT INTO OrderKinds VALUES (1, 'Dine In');"));
 }
 
+RestartedServer::RestartedServer(DispatchTestBed& bed)
+    : dispatcher(state, panel, server, bed.reportDir.path() + QLatin1Char('/'), bed.archiveFolder()) {
+    state.SecondsToFirePrintingTimer = 6;
+    panel.data.customerId = bed.panel.data.customerId;
+    panel.data.restaurantId = bed.panel.data.restaurantId;
+    panel.data.outletId = bed.panel.data.outletId;
+    panel.data.ticketArchiveDays = bed.panel.data.ticketArchiveDays;
+    panel.data.connectionString = bed.db.connectionString();
+    panel.data.connection.setConnectionString(panel.data.connectionString);
+}
+
 qint64 DispatchTestBed::station(const QString& name) {
     db.exec(
         QStringLiteral("INSERT INTO KitchenStations (Customer_ID, Restaurant_ID, Outlet_ID, Station_Name) "

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 // A print server on a throw-away restaurant database, without a window: outlet 1/1/1 with its settings
 // row, stations named after printers, and helpers that queue orders and voids as a terminal would. The
@@ -59,4 +60,18 @@ public:
     TestPanel panel;
     PrintServerLifecycle server{state, panel};
     PrintDispatcher dispatcher;
+};
+
+// The server started again on a bed's database, templates and records, as after a kill or a power cut (the
+// bed's own server is not run again).
+class RestartedServer {
+public:
+    explicit RestartedServer(DispatchTestBed& bed);
+
+    PrintServerState state;
+    TestPanel panel;
+    PrintServerLifecycle server{state, panel};
+    PrintDispatcher dispatcher;
+
+    std::string log() const { return panel.log.join(QLatin1Char('\n')).toStdString(); }
 };

@@ -45,6 +45,9 @@ class ReceiptPrinterThroughCups : public ::testing::Test {
 protected:
     void SetUp() override {
         TrpPrinters::reset();
+        // Every test's first order is Order #1: the jobs of earlier tests, titled alike, are forgotten, so
+        // that a ticket looked for in its queue is not taken for one of theirs.
+        runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x")});
         runTool(QStringLiteral("cupsenable"), {QStringLiteral("Kitchen")});
         runTool(QStringLiteral("cupsaccept"), {QStringLiteral("Kitchen")});
         kitchenBefore = jobCount("Kitchen");

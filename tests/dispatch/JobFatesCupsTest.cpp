@@ -78,6 +78,9 @@ protected:
     void SetUp() override {
         TrpPrinters::reset();
         clearFault();
+        // Every test's order is Order #1: the jobs of earlier tests, titled alike, are forgotten, so that a
+        // ticket looked for in its queue is not taken for one of theirs.
+        runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x")});
         flaky = bed.station(Queue);
         burger = bed.item(QStringLiteral("Beef Burger"), {}, flaky);
     }
@@ -386,43 +389,37 @@ TEST_F(JobFates, ATicketTakenJustBeforeAKillIsFoundInItsQueueAndFollowed) {
     bed.db.exec(QStringLiteral("UPDATE OrdersDetails SET isPrinted = 0 WHERE Master_ID = %1;").arg(order));
     bed.queue(order);
 
-    PrintServerState state;
-    state.SecondsToFirePrintingTimer = 6;
-    TestPanel panel;
-    panel.data.customerId = panel.data.restaurantId = panel.data.outletId = QStringLiteral("1");
-    panel.data.connectionString = bed.db.connectionString();
-    panel.data.connection.setConnectionString(panel.data.connectionString);
-    PrintServerLifecycle restarted{state, panel};
-    PrintDispatcher dispatcher(state, panel, restarted, bed.reportDir.path() + QLatin1Char('/'),
-                               bed.archiveFolder());
-    restarted.start();
-    restarted.checkAndPrint();
+    RestartedServer restarted(bed);
+    restarted.server.start();
+    restarted.server.checkAndPrint();
     const auto log = [&] {
-        return panel.log.join(QLatin1Char('\n')).toStdString();
+        return restarted.log();
     };
     EXPECT_EQ(bed.unprinted(order), 0);
-    EXPECT_EQ(panel.log.filter(QStringLiteral("was found in its print queue")).size(), 1) << log();
+    EXPECT_EQ(restarted.panel.log.filter(QStringLiteral("was found in its print queue")).size(), 1) << log();
     EXPECT_EQ(jobsOf(QStringLiteral("not-completed")).size(), 1) << "printed again";
-    ASSERT_EQ(dispatcher.printedTickets().jobs().jobs().size(), 1) << "the job found is followed";
+    ASSERT_EQ(restarted.dispatcher.printedTickets().jobs().jobs().size(), 1) << "the job found is followed";
 
     setFault(QStringLiteral("fail printer unplugged"));
     runTool(QStringLiteral("cupsenable"), {Queue});
     ASSERT_TRUE(waitUntil([] { return jobsOf(QStringLiteral("not-completed")).isEmpty(); }));
-    restarted.checkAndPrint();
+    restarted.server.checkAndPrint();
     EXPECT_EQ(
-        panel.log.filter(QStringLiteral("was not printed: printer unplugged; printing it again")).size(), 1)
+        restarted.panel.log.filter(QStringLiteral("was not printed: printer unplugged; printing it again"))
+            .size(),
+        1)
         << log();
     clearFault();
-    for (int i = 0; i < 20 && !dispatcher.printedTickets().jobs().jobs().isEmpty(); ++i) {
+    for (int i = 0; i < 20 && !restarted.dispatcher.printedTickets().jobs().jobs().isEmpty(); ++i) {
         steady += JobFollower::FirstPauseMs;
-        restarted.checkAndPrint();
+        restarted.server.checkAndPrint();
         QThread::msleep(300);
     }
-    EXPECT_TRUE(dispatcher.printedTickets().jobs().jobs().isEmpty()) << log();
+    EXPECT_TRUE(restarted.dispatcher.printedTickets().jobs().jobs().isEmpty()) << log();
     ASSERT_TRUE(waitUntil([&] { return printed() == before + 1; }));
     QThread::msleep(500);
     EXPECT_EQ(printed(), before + 1) << log();
-    restarted.stop();
+    restarted.server.stop();
 }
 
 // A job the scheduler cancels itself (stuck past the queue's time limit, here 3 s) is told as such and the

@@ -31,6 +31,9 @@ class PrintedTicketsThroughCups : public ::testing::Test {
 protected:
     void SetUp() override {
         TrpPrinters::reset();
+        // Every test's first order is Order #1: the jobs of earlier tests, titled alike, are forgotten, so
+        // that a ticket looked for in its queue is not taken for one of theirs.
+        runTool(QStringLiteral("cancel"), {QStringLiteral("-a"), QStringLiteral("-x")});
         for (const char* queue : Queues) {
             runTool(QStringLiteral("cupsenable"), {QString::fromLatin1(queue)});
             runTool(QStringLiteral("cupsaccept"), {QString::fromLatin1(queue)});
