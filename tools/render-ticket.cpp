@@ -43,6 +43,7 @@
 #include <QMap>
 #include <QTextStream>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -57,6 +58,7 @@ struct Options {
     QString png;
     QString escpos;
     EscPosSettings escposSettings;
+    bool impactPng = false; // --png --head impact: the dots an impact head prints
     double dpi = 203;
     int repeat = 1;
     QDateTime now;
@@ -128,8 +130,20 @@ void renderOnce(const Options& o, QStringList& boxTexts, QList<QSizeF>& sizes, Q
         QBuffer image;
         image.open(QIODevice::WriteOnly);
         QString why;
-        if (!TrpPageRenderer::renderImage(pages, i, o.dpi).save(&image, "PNG") ||
-            !OutputFile::writeAll(file, image.data(), &why)) {
+        // An impact head's picture is its own dots, as the printer gets them: a pixel a dot, the image's
+        // resolutions across and down those of the head.
+        const EscPosSettings& head = o.escposSettings;
+        QImage picture;
+        if (o.impactPng) {
+            picture = TrpPageRenderer::renderDots(TrpPreviewPagesSource(pages), i, head.dpi, head.dots,
+                                                  head.verticalDpi())
+                          .toImage();
+            picture.setDotsPerMeterX(static_cast<int>(std::lround(head.dpi / 0.0254)));
+            picture.setDotsPerMeterY(static_cast<int>(std::lround(head.verticalDpi() / 0.0254)));
+        } else {
+            picture = TrpPageRenderer::renderImage(pages, i, o.dpi);
+        }
+        if (!picture.save(&image, "PNG") || !OutputFile::writeAll(file, image.data(), &why)) {
             throw TrpError(QStringLiteral("Cannot write \"%1\": %2").arg(file, why));
         }
     }
@@ -150,6 +164,14 @@ void describeOptions(QCommandLineParser& parser) {
         {QStringLiteral("dpi"), QStringLiteral("PNG or ESC/POS resolution (default 203)."),
          QStringLiteral("N")},
         {QStringLiteral("dots"), QStringLiteral("ESC/POS: dots across the head (default 576)."),
+         QStringLiteral("N")},
+        {QStringLiteral("head"),
+         QStringLiteral("ESC/POS or PNG: thermal (default) or impact (a 9-pin head: 200 dots at 80 x 72 "
+                        "dpi, column images)."),
+         QStringLiteral("KIND")},
+        {QStringLiteral("dpi-down"),
+         QStringLiteral("ESC/POS: dots per inch down the paper, where the head's "
+                        "differ (72 for impact)."),
          QStringLiteral("N")},
         {QStringLiteral("cut"),
          QStringLiteral("ESC/POS: partial (default), full, partial-here, full-here or none."),
@@ -203,11 +225,13 @@ bool takeFilesAndOutput(const QCommandLineParser& parser, Options* o) {
 
 // The ESC/POS options, judged by the queue's own rules, so that the tool takes exactly what a queue takes.
 bool takeEscPosSettings(const QCommandLineParser& parser, Options* o) {
-    if (o->escpos.isEmpty()) {
+    o->impactPng = !o->png.isEmpty() && parser.value(QStringLiteral("head")) == QStringLiteral("impact");
+    if (o->escpos.isEmpty() && !o->impactPng) {
         return true;
     }
     QMap<QString, QString> options;
-    for (const char* name : {"dots", "dpi", "cut", "feed", "feed-mm", "trim", "beep", "beeper", "band"}) {
+    for (const char* name :
+         {"head", "dots", "dpi", "dpi-down", "cut", "feed", "feed-mm", "trim", "beep", "beeper", "band"}) {
         options.insert(QStringLiteral("veloria-") + QLatin1String(name), parser.value(QLatin1String(name)));
     }
     try {

@@ -152,7 +152,8 @@ namespace {
 
 // Page `index` drawn in dots at `dpi` as a print job draws it: the paper the driver is handed, the page's
 // corner on the paper's, no wider than `widest` dots (0: as wide as the paper).
-std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, int dpi, int widest = 0) {
+std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, int dpi, int widest = 0,
+                                       int dpiDown = 0) {
     if (index < 0 || index >= pages.pageCount()) {
         throw TrpError(QStringLiteral("The report has no prepared page %1").arg(index + 1));
     }
@@ -160,16 +161,15 @@ std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, in
     auto canvas = std::make_unique<DotCanvas>(
         TrpCustomPrinter::paperSettings(s.PaperSize, s.Orientation == TrpPrintOrientation::poLandscape,
                                         s.PaperWidth, s.PaperHeight),
-        dpi, widest);
-    const double scale = dpi / 96.0;
-    pages.drawPage(index, canvas->painter(), scale, scale, 0, 0, true);
+        dpi, widest, dpiDown);
+    pages.drawPage(index, canvas->painter(), dpi / 96.0, (dpiDown > 0 ? dpiDown : dpi) / 96.0, 0, 0, true);
     return canvas;
 }
 
 } // namespace
 
-DotPage TrpPageRenderer::renderDots(const TrpPageSource& pages, int index, int dpi, int widest) {
-    return drawnInDots(pages, index, dpi, widest)->finish();
+DotPage TrpPageRenderer::renderDots(const TrpPageSource& pages, int index, int dpi, int widest, int dpiDown) {
+    return drawnInDots(pages, index, dpi, widest, dpiDown)->finish();
 }
 
 QByteArray TrpPageRenderer::escPosDocument(const TrpPageSource& pages, const EscPosSettings& settings) {
@@ -179,7 +179,8 @@ QByteArray TrpPageRenderer::escPosDocument(const TrpPageSource& pages, const Esc
     // Page by page as a print job encodes them: the dots go into the document as they are read back.
     EscPosEncoder encoder(settings);
     for (int i = 0; i < pages.pageCount(); ++i) {
-        const std::unique_ptr<DotCanvas> canvas = drawnInDots(pages, i, settings.dpi, settings.dots);
+        const std::unique_ptr<DotCanvas> canvas =
+            drawnInDots(pages, i, settings.dpi, settings.dots, settings.verticalDpi());
         encoder.beginPage(canvas->width(), canvas->height());
         canvas->finishRows([&encoder](const uchar* dots) { encoder.addRow(dots); });
         encoder.endPage();

@@ -97,9 +97,9 @@ void printDocument(const TrpReport& report, const TrpPageSource& pages, TrpCusto
                 job->beginPage(printer.DeviceMode);
                 // The page's origin on the paper's top left corner, whatever the device cannot reach.
                 const double dpi = job->resolution();
-                const double scale = dpi / 96.0;
-                pages.drawPage(index, job->painter(), scale, scale, -printer.LeftOffset * dpi / 25.4,
-                               -printer.TopOffset * dpi / 25.4, true);
+                const double dpiDown = job->resolutionDown();
+                pages.drawPage(index, job->painter(), dpi / 96.0, dpiDown / 96.0,
+                               -printer.LeftOffset * dpi / 25.4, -printer.TopOffset * dpiDown / 25.4, true);
                 job->endPage();
             }
         }

@@ -82,9 +82,10 @@ QSizeF DotCanvas::paperMillimetres(const SpoolPageSettings& paper) {
     return {tenths.width() / 10.0, tenths.height() / 10.0};
 }
 
-QSize DotCanvas::paperDots(const SpoolPageSettings& paper, int dpi) {
+QSize DotCanvas::paperDots(const SpoolPageSettings& paper, int dpi, int dpiDown) {
     const QSize tenths = paperTenths(paper);
-    return {wholeDots(tenths.width() / 254.0 * dpi), wholeDots(tenths.height() / 254.0 * dpi)};
+    return {wholeDots(tenths.width() / 254.0 * dpi),
+            wholeDots(tenths.height() / 254.0 * (dpiDown > 0 ? dpiDown : dpi))};
 }
 
 double DotCanvas::scaleToFit(const SpoolPageSettings& paper, int dpi, int widest) {
@@ -95,16 +96,16 @@ double DotCanvas::scaleToFit(const SpoolPageSettings& paper, int dpi, int widest
     return widest / (paperTenths(paper).width() / 254.0 * dpi);
 }
 
-QSize DotCanvas::canvasDots(const SpoolPageSettings& paper, int dpi, int widest) {
+QSize DotCanvas::canvasDots(const SpoolPageSettings& paper, int dpi, int widest, int dpiDown) {
     const double scale = scaleToFit(paper, dpi, widest);
     if (scale == 1) {
-        return paperDots(paper, dpi);
+        return paperDots(paper, dpi, dpiDown);
     }
-    return {widest, wholeDots(paperTenths(paper).height() / 254.0 * dpi * scale)};
+    return {widest, wholeDots(paperTenths(paper).height() / 254.0 * (dpiDown > 0 ? dpiDown : dpi) * scale)};
 }
 
-DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi, int widest) {
-    const QSize size = canvasDots(paper, dpi, widest);
+DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi, int widest, int dpiDown) {
+    const QSize size = canvasDots(paper, dpi, widest, dpiDown);
     // Rows of whole 32-bit words, as Qt lays out its own images.
     const qsizetype bytesPerLine = (qsizetype(size.width()) + 3) / 4 * 4;
     bool white = false;
@@ -117,9 +118,8 @@ DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi, int widest) {
     if (!white) {
         image_.fill(0xFF);
     }
-    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
-    image_.setDotsPerMeterX(dotsPerMeter);
-    image_.setDotsPerMeterY(dotsPerMeter);
+    image_.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image_.setDotsPerMeterY(static_cast<int>(std::lround((dpiDown > 0 ? dpiDown : dpi) / 0.0254)));
     painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);

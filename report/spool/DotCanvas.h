@@ -20,7 +20,9 @@ public:
     // wider than `widest` dots (0: any width goes) is drawn smaller, the whole page scaled alike to that
     // width: its painter scales what is drawn, so text and rules are laid out as on the paper and drawn in
     // whole dots at the smaller size.
-    DotCanvas(const SpoolPageSettings& paper, int dpi, int widest = 0);
+    // `dpiDown`, when not 0, is the resolution down the paper where it differs from across (an impact
+    // head's): the page is drawn with that aspect, each dot as tall as the head prints it.
+    DotCanvas(const SpoolPageSettings& paper, int dpi, int widest = 0, int dpiDown = 0);
     DotCanvas(const DotCanvas&) = delete;
     DotCanvas& operator=(const DotCanvas&) = delete;
 
@@ -35,12 +37,12 @@ public:
 
     // The paper's size in millimetres, upright.
     static QSizeF paperMillimetres(const SpoolPageSettings& paper);
-    // The paper's size in dots at `dpi`, each side rounded up.
-    static QSize paperDots(const SpoolPageSettings& paper, int dpi);
+    // The paper's size in dots at `dpi` (`dpiDown` down the paper, when not 0), each side rounded up.
+    static QSize paperDots(const SpoolPageSettings& paper, int dpi, int dpiDown = 0);
     // What a paper is drawn at on a canvas at most `widest` dots wide: 1 when it fits.
     static double scaleToFit(const SpoolPageSettings& paper, int dpi, int widest);
     // The canvas's size for that paper: the paper's dots, or `widest` across and the length scaled alike.
-    static QSize canvasDots(const SpoolPageSettings& paper, int dpi, int widest);
+    static QSize canvasDots(const SpoolPageSettings& paper, int dpi, int widest, int dpiDown = 0);
 
 private:
     QImage image_;

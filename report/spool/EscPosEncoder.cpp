@@ -100,10 +100,22 @@ void appendCut(QByteArray& out, EscPosSettings::Cut cut) {
 } // namespace
 
 EscPosEncoder::EscPosEncoder(const EscPosSettings& settings)
-    : settings_(settings), headBytes_(settings.dots / 8),
-      margin_(settings.trim ? settings.rows(*settings.trim) : -1) {
+    : settings_(settings), headBytes_((settings.dots + 7) / 8),
+      margin_(settings.trim ? settings.rows(*settings.trim) : -1),
+      impact_(settings.head == EscPosSettings::Head::Impact) {
     out_.append(Esc);
     out_.append('@');
+    if (impact_) {
+        settings_.band = EscPosSettings::ImpactBand;
+        // One direction of the head: passes printed left to right only line up with each other.
+        appendBytes(out_, {Esc, 'U', 1});
+        // A line feed advances exactly one pass: 8 rows at the head's pitch, in its motion units.
+        const int units =
+            static_cast<int>(std::lround(double(EscPosSettings::ImpactBand) *
+                                         EscPosSettings::ImpactMotionUnitsPerInch / settings_.verticalDpi()));
+        appendBytes(out_, {Esc, '3', std::clamp(units, 1, 255)});
+        passRows_.reserve(qsizetype(headBytes_) * EscPosSettings::ImpactBand);
+    }
     appendCall(out_, settings_);
 }
 
@@ -143,6 +155,20 @@ void EscPosEncoder::endPage() {
 }
 
 void EscPosEncoder::appendRow(const uchar* dots) {
+    if (impact_) {
+        const qsizetype at = passRows_.size();
+        passRows_.resize(at + headBytes_);
+        auto* head = reinterpret_cast<uchar*>(passRows_.data() + at);
+        if (dots == nullptr) {
+            std::memset(head, 0, size_t(headBytes_));
+        } else {
+            placeRow(dots, pageBytes_, head, headBytes_, offset_);
+        }
+        if (++bandRows_ == EscPosSettings::ImpactBand) {
+            appendPass();
+        }
+        return;
+    }
     if (band_ < 0 || bandRows_ == settings_.band) {
         closeBand();
         band_ = out_.size();
@@ -168,7 +194,40 @@ void EscPosEncoder::appendBlankRows(int count) {
     }
 }
 
+void EscPosEncoder::appendPass() {
+    const auto* rows = reinterpret_cast<const uchar*>(passRows_.constData());
+    const int count = bandRows_;
+    if (!isBlank(rows, headBytes_ * count)) {
+        // A byte per column, its top dot in the high bit.
+        appendBytes(out_, {Esc, '*', 0});
+        appendLittleEndian16(out_, settings_.dots);
+        const qsizetype at = out_.size();
+        out_.resize(at + settings_.dots);
+        auto* columns = reinterpret_cast<uchar*>(out_.data() + at);
+        for (int x = 0; x < settings_.dots; ++x) {
+            const int byte = x / 8;
+            const uchar bit = static_cast<uchar>(0x80 >> (x % 8));
+            uchar column = 0;
+            for (int r = 0; r < count; ++r) {
+                if ((rows[r * headBytes_ + byte] & bit) != 0) {
+                    column |= static_cast<uchar>(0x80 >> r);
+                }
+            }
+            columns[x] = column;
+        }
+    }
+    out_.append('\n'); // the pass printed (or, blank, only fed)
+    passRows_.clear();
+    bandRows_ = 0;
+}
+
 void EscPosEncoder::closeBand() {
+    if (impact_) {
+        if (bandRows_ > 0) {
+            appendPass(); // the last pass's missing rows are blank
+        }
+        return;
+    }
     if (band_ < 0) {
         return;
     }
@@ -247,6 +306,20 @@ bool walk(const QByteArray& d, int* firstWidth) {
             at += 4;
         } else if (first == 0x1B && left >= 5 && second == 'p') {
             at += 5;
+        } else if (first == 0x1B && left >= 5 && second == '*' && byte(at + 2) <= 1) {
+            // An impact head's pass: a byte per column.
+            const qsizetype width = byte(at + 3) | (byte(at + 4) << 8);
+            if (width == 0 || left - 5 < width) {
+                return false;
+            }
+            if (firstWidth != nullptr && *firstWidth == 0) {
+                *firstWidth = static_cast<int>(width);
+            }
+            at += 5 + width;
+        } else if (first == 0x1B && left >= 3 && (second == 'U' || second == '3')) {
+            at += 3;
+        } else if (first == '\n') {
+            at += 1;
         } else {
             return false;
         }

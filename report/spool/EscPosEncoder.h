@@ -14,7 +14,9 @@
 // A page narrower than the head is centred on it (DotCanvas draws a wider ticket at the head's width). Blank
 // rows above the first printed row and below the last are left out beyond the queue's margin; paper fed
 // before the cut goes as blank rows too, so that its length is the head's dots whatever the printer's motion
-// unit.
+// unit. For an impact head the rows go as column images of one pass of its 8 pins (ESC * mode 0), each
+// followed by a line feed of exactly that pass's height (ESC 3 sets it once, in the head's motion units),
+// printed in one direction (ESC U 1) so that the passes line up; a blank pass is only fed.
 class EscPosEncoder {
 public:
     // Starts a document (ESC @, then the call).
@@ -47,6 +49,7 @@ private:
     void appendRow(const uchar* dots); // nullptr: a blank row
     void appendBlankRows(int count);
     void closeBand();
+    void appendPass(); // an impact head's pass of 8 rows, from passRows_
 
     EscPosSettings settings_;
     int headBytes_;
@@ -58,4 +61,6 @@ private:
     bool printed_ = false; // the page has had a printed row
     qsizetype band_ = -1;  // where the open band's command starts in the document
     int bandRows_ = 0;
+    bool impact_ = false;
+    QByteArray passRows_; // an impact head's rows of the pass being gathered, headBytes_ each
 };

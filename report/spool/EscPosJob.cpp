@@ -8,7 +8,7 @@ EscPosJob::EscPosJob(QString printer, EscPosSettings settings, Submit submit, Fi
 
 void EscPosJob::beginPage(const SpoolPageSettings& settings) {
     // A ticket wider than the head is drawn at the head's width rather than losing its right-hand columns.
-    canvas_ = std::make_unique<DotCanvas>(settings, settings_.dpi, settings_.dots);
+    canvas_ = std::make_unique<DotCanvas>(settings, settings_.dpi, settings_.dots, settings_.verticalDpi());
     if (pages_ == 0) {
         firstPaper_ = settings;
     }

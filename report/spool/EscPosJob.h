@@ -24,6 +24,7 @@ public:
     void beginPage(const SpoolPageSettings& settings) override;
     QPainter& painter() override;
     int resolution() const override { return settings_.dpi; }
+    int resolutionDown() const override { return settings_.verticalDpi(); }
     void endPage() override;
     void finish() override;
     void finishUnsent() override;

@@ -37,21 +37,44 @@ double millimetres(const QString& queue, const char* name, const QString& value,
 } // namespace
 
 int EscPosSettings::rows(double millimetres) const {
-    return static_cast<int>(std::lround(millimetres / 25.4 * dpi));
+    return static_cast<int>(std::lround(millimetres / 25.4 * verticalDpi()));
 }
 
 EscPosSettings EscPosSettings::fromQueueOptions(const QString& queue,
                                                 const std::function<QString(const char*)>& option) {
     EscPosSettings settings;
+    // The head's kind first: its defaults, which the options after it may change.
+    if (const QString head = option("veloria-head"); head == QStringLiteral("impact")) {
+        settings.head = Head::Impact;
+        settings.dots = ImpactDots;
+        settings.dpi = ImpactDpi;
+        settings.dpiDown = ImpactDpiDown;
+        settings.band = ImpactBand;
+        settings.beeper = Beeper::DrawerBell; // an external buzzer on the drawer port
+    } else if (!head.isEmpty() && head != QStringLiteral("thermal")) {
+        badOption(queue, "veloria-head", head, "thermal or impact");
+    }
+    const bool impact = settings.head == Head::Impact;
     if (const QString dots = option("veloria-dots"); !dots.isEmpty()) {
-        // A raster row is sent as whole bytes of dots.
-        settings.dots = wholeNumber(queue, "veloria-dots", dots, 8, 2048, 8,
-                                    "the dots a line prints across, a multiple of 8 from 8 to 2048 (576 for "
-                                    "80 mm paper, 384 for 58 mm)");
+        // A raster row is sent as whole bytes of dots; a column image, a byte per dot across.
+        settings.dots = impact ? wholeNumber(queue, "veloria-dots", dots, 8, 2048, 1,
+                                             "the dots a line prints across, from 8 to 2048 (200 for 76 mm "
+                                             "paper, 150 for 57.5 mm)")
+                               : wholeNumber(queue, "veloria-dots", dots, 8, 2048, 8,
+                                             "the dots a line prints across, a multiple of 8 from 8 to 2048 "
+                                             "(576 for 80 mm paper, 384 for 58 mm)");
     }
     if (const QString dpi = option("veloria-dpi"); !dpi.isEmpty()) {
-        settings.dpi = wholeNumber(queue, "veloria-dpi", dpi, 72, 600, 1,
-                                   "the printer's dots per inch, a whole number from 72 to 600 (203 or 180)");
+        settings.dpi =
+            wholeNumber(queue, "veloria-dpi", dpi, 60, 600, 1,
+                        "the printer's dots per inch, a whole number from 60 to 600 (203 or 180; 80 "
+                        "for an impact head)");
+    }
+    if (const QString dpi = option("veloria-dpi-down"); !dpi.isEmpty()) {
+        settings.dpiDown =
+            wholeNumber(queue, "veloria-dpi-down", dpi, 60, 600, 1,
+                        "the printer's dots per inch down the paper, a whole number from 60 to "
+                        "600 (72 for an impact head)");
     }
     if (const QString cut = option("veloria-cut"); !cut.isEmpty()) {
         static const struct {
@@ -80,7 +103,7 @@ EscPosSettings EscPosSettings::fromQueueOptions(const QString& queue,
     if (const QString feed = option("veloria-feed"); !feed.isEmpty()) {
         const int rows = wholeNumber(queue, "veloria-feed", feed, 0, 1000, 1,
                                      "the dot rows fed after the ticket, a whole number from 0 to 1000");
-        settings.feed = rows * 25.4 / settings.dpi;
+        settings.feed = rows * 25.4 / settings.verticalDpi();
     }
     if (const QString feed = option("veloria-feed-mm"); !feed.isEmpty()) {
         settings.feed = millimetres(queue, "veloria-feed-mm", feed, 50,
@@ -110,7 +133,8 @@ EscPosSettings EscPosSettings::fromQueueOptions(const QString& queue,
             badOption(queue, "veloria-beeper", beeper, "epson, escb or bell");
         }
     }
-    if (const QString band = option("veloria-band"); !band.isEmpty()) {
+    // An impact head prints 8 rows a pass whatever the band asked for a raster image.
+    if (const QString band = option("veloria-band"); !band.isEmpty() && !impact) {
         settings.band = wholeNumber(queue, "veloria-band", band, 1, 255, 1,
                                     "the dot rows of one raster image, a whole number from 1 to 255");
     }

@@ -84,6 +84,8 @@ public:
     virtual void beginPage(const SpoolPageSettings& settings) = 0;
     virtual QPainter& painter() = 0;
     virtual int resolution() const = 0;
+    // Dots per inch down the paper, where the printer's differ from across (an impact head's).
+    virtual int resolutionDown() const { return resolution(); }
     virtual void endPage() = 0;
     // Hands the document to the printer; a refusal raises SpoolError and nothing is printed.
     virtual void finish() = 0;

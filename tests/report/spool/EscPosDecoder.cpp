@@ -318,3 +318,101 @@ QString scaledLayoutDifference(const DotPage& printed, const DotPage& reference,
     }
     return {};
 }
+
+DecodedImpact decodeImpact(const QByteArray& d) {
+    DecodedImpact out;
+    const auto at = [&d](qsizetype i) {
+        return static_cast<uchar>(d[i]);
+    };
+    if (!d.startsWith("\x1b@")) {
+        out.error = QStringLiteral("no ESC @ at the start");
+        return out;
+    }
+    struct Pass {
+        int row; // the pins' top row on the paper, in 1/72 inch
+        QByteArray columns;
+    };
+    QList<Pass> images;
+    int spacing = 24;   // 1/6 inch in 1/144 inch, the printer's default line spacing
+    int paperUnits = 0; // paper advanced so far, in 1/144 inch
+    QByteArray line;    // the image waiting in the print buffer for LF
+    qsizetype i = 2;
+    QStringList commands;
+    while (i < d.size()) {
+        const qsizetype left = d.size() - i;
+        const uchar first = at(i);
+        const char second = left >= 2 ? d[i + 1] : '\0';
+        if (first == '\n') {
+            if (!line.isEmpty()) {
+                images.append({paperUnits / 2, line});
+                line.clear();
+                ++out.passes;
+                commands.clear();
+            }
+            paperUnits += spacing;
+            i += 1;
+        } else if (first == 0x1B && second == '*' && left >= 5) {
+            const uchar mode = at(i + 2);
+            if (mode != 0 && mode != 1) {
+                out.error =
+                    QStringLiteral("ESC * mode %1: a 24-dot image, which a 9-pin head prints as garbage")
+                        .arg(mode);
+                return out;
+            }
+            const int width = at(i + 3) | (at(i + 4) << 8);
+            if (left < 5 + width) {
+                out.error = QStringLiteral("a column image cut short");
+                return out;
+            }
+            if (!line.isEmpty()) {
+                out.error = QStringLiteral("two images on one line");
+                return out;
+            }
+            line = d.mid(i + 5, width);
+            out.width = std::max(out.width, width);
+            i += 5 + width;
+        } else if (first == 0x1B && second == '3' && left >= 3) {
+            spacing = at(i + 2);
+            i += 3;
+        } else if (first == 0x1B && second == 'U' && left >= 3) {
+            out.unidirectional = (at(i + 2) & 1) != 0;
+            i += 3;
+        } else if (first == 0x1B && second == 'p' && left >= 5) {
+            commands << QStringLiteral("drawer pin %1: %2 ms on")
+                            .arg(at(i + 2) % 48 == 0 ? 2 : 5)
+                            .arg(at(i + 3) * 2);
+            i += 5;
+        } else if (first == 0x1D && second == 'V' && left >= 4 && at(i + 2) == 66) {
+            commands << QStringLiteral("feed to the cutter, partial cut");
+            i += 4;
+        } else if (first == 0x1D && second == 'V' && left >= 3 && (at(i + 2) == 1 || at(i + 2) == 49)) {
+            commands << QStringLiteral("partial cut here");
+            i += 3;
+        } else if (first == 0x1D && (second == 'v' || second == '(' || second == '8')) {
+            out.error = QStringLiteral("GS %1 at %2: a raster or graphics command an impact printer lacks")
+                            .arg(QLatin1Char(second))
+                            .arg(i);
+            return out;
+        } else {
+            out.error = QStringLiteral("unknown byte 0x%1 at %2").arg(first, 2, 16, QLatin1Char('0')).arg(i);
+            return out;
+        }
+    }
+    if (!line.isEmpty()) {
+        out.error = QStringLiteral("an image left in the print buffer, never printed");
+        return out;
+    }
+    out.after = commands;
+    out.dots = DotPage(std::max(1, out.width), std::max(1, paperUnits / 2));
+    for (const Pass& pass : images) {
+        for (int x = 0; x < pass.columns.size(); ++x) {
+            const auto column = static_cast<uchar>(pass.columns[x]);
+            for (int pin = 0; pin < 8; ++pin) {
+                if ((column & (0x80 >> pin)) != 0 && pass.row + pin < out.dots.height()) {
+                    out.dots.setDot(x, pass.row + pin);
+                }
+            }
+        }
+    }
+    return out;
+}

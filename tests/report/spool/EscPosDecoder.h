@@ -29,6 +29,22 @@ struct DecodedEscPos {
 
 DecodedEscPos decodeEscPos(const QByteArray& document);
 
+// What a 9-pin impact printer makes of a document, from its command reference: ESC * column images in the
+// 8-dot modes (a byte per column, the top pin in the high bit) printed where the paper stands, LF printing
+// and feeding the line spacing ESC 3 set (in 1/144 inch; the pins 1/72 inch apart), ESC U, the cut, the
+// drawer pulse. A command such a printer lacks (a raster or graphics image, a 24-dot column image) is an
+// error, as it would print stray characters and random dots.
+struct DecodedImpact {
+    int width = 0;  // the widest image, in dots
+    int passes = 0; // images printed
+    bool unidirectional = false;
+    DotPage dots;      // the paper's dots at 72 rows an inch, from the first feed to the last
+    QStringList after; // what the commands after the last image do
+    QString error;     // empty when the printer would print it as meant
+};
+
+DecodedImpact decodeImpact(const QByteArray& document);
+
 // `page` as a head `dots` wide prints it: centred when narrower, its left part when wider.
 DotPage placedOnHead(const DotPage& page, int dots);
 

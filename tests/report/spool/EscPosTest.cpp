@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <tuple>
 
@@ -51,6 +52,26 @@ TEST(EscPosQueueOptions, ValuesTheOperatorSets) {
                           {QStringLiteral("veloria-beeper"), QStringLiteral("bell")},
                           {QStringLiteral("veloria-band"), QStringLiteral("24")}}),
               narrow);
+
+    // An impact head: the common 76 mm 9-pin head's grid and its buzzer on the drawer port, each still the
+    // operator's to change; its passes are 8 rows whatever band is asked for.
+    EscPosSettings impact;
+    impact.head = EscPosSettings::Head::Impact;
+    impact.dots = 200;
+    impact.dpi = 80;
+    impact.dpiDown = 72;
+    impact.band = 8;
+    impact.beeper = EscPosSettings::Beeper::DrawerBell;
+    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-head"), QStringLiteral("impact")},
+                          {QStringLiteral("veloria-band"), QStringLiteral("24")}}),
+              impact);
+    impact.dots = 150;
+    impact.dpiDown = 60;
+    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-head"), QStringLiteral("impact")},
+                          {QStringLiteral("veloria-dots"), QStringLiteral("150")},
+                          {QStringLiteral("veloria-dpi-down"), QStringLiteral("60")}}),
+              impact);
+    EXPECT_EQ(settingsOf({{QStringLiteral("veloria-head"), QStringLiteral("thermal")}}), EscPosSettings{});
 
     // A cut at the cutter feeds the paper there itself; a cut where the paper stands, or none, needs the
     // last line carried past the blade or the tear bar unless the operator says otherwise. veloria-feed
@@ -114,8 +135,12 @@ TEST(EscPosQueueOptions, EachBadValueNamesTheQueueAndTheOption) {
         {"veloria-dots", "0", nullptr},
         {"veloria-dots", "wide", nullptr},
         {"veloria-dots", "4096", nullptr},
-        {"veloria-dpi", "0", "the printer's dots per inch, a whole number from 72 to 600 (203 or 180)"},
+        {"veloria-dpi", "0",
+         "the printer's dots per inch, a whole number from 60 to 600 (203 or 180; 80 for an impact head)"},
         {"veloria-dpi", "203dpi", nullptr},
+        {"veloria-dpi-down", "700",
+         "the printer's dots per inch down the paper, a whole number from 60 to 600 (72 for an impact head)"},
+        {"veloria-head", "dot-matrix", "thermal or impact"},
         {"veloria-cut", "half", "partial, full, partial-here, full-here or none"},
         {"veloria-cut", "Partial", nullptr}, // the scheduler keeps values as typed
         {"veloria-feed", "-1", "the dot rows fed after the ticket, a whole number from 0 to 1000"},
@@ -184,6 +209,42 @@ EscPosSettings untrimmed(int dots = EscPosSettings::DefaultDots) {
     settings.dots = dots;
     settings.trim.reset();
     return settings;
+}
+
+// An impact head gets only what it prints: one direction, the line spacing of one pass of its 8 pins, each
+// pass a column image in single density as wide as the head, blank passes only fed, the cut; read back as
+// the printer would print it, the page's dots exactly.
+TEST(EscPosEncoding, AnImpactHeadGetsColumnImagesOfOnePassEach) {
+    EscPosSettings settings = settingsOf({{QStringLiteral("veloria-head"), QStringLiteral("impact")},
+                                          {QStringLiteral("veloria-trim"), QStringLiteral("off")}});
+    DotPage page = patterned(180, 61); // narrower than the head, not a whole number of passes
+    for (int y = 16; y < 32; ++y) {    // two blank passes in the middle
+        for (int x = 0; x < 180; ++x) {
+            if (page.dot(x, y)) {
+                page.row(y)[x / 8] = 0;
+            }
+        }
+    }
+    const QByteArray document = EscPosEncoder::encode({page}, settings);
+    EXPECT_TRUE(document.startsWith(QByteArray("\x1b@\x1bU\x01\x1b\x33\x10", 8)))
+        << "one direction, a line of 16/144 inch = 8 rows at 72 dpi";
+    EXPECT_TRUE(EscPosEncoder::isWholeDocument(document));
+    EXPECT_EQ(EscPosEncoder::headDots(document), 200);
+    const DecodedImpact decoded = decodeImpact(document);
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    EXPECT_TRUE(decoded.unidirectional);
+    EXPECT_EQ(decoded.width, 200);
+    EXPECT_EQ(decoded.dots.height(), 64) << "8 passes fed, the last one partly the page's";
+    EXPECT_EQ(decoded.after, QStringList{QStringLiteral("feed to the cutter, partial cut")});
+    const DotPage placed = placedOnHead(page, 200);
+    int wrong = 0;
+    for (int y = 0; y < decoded.dots.height(); ++y) {
+        for (int x = 0; x < 200; ++x) {
+            wrong += decoded.dots.dot(x, y) != (y < placed.height() && placed.dot(x, y));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(decoded.passes, 6) << "the two blank passes are only fed";
 }
 
 // A ticket its queue already holds is drawn again without being handed over: the document is the very one
@@ -406,6 +467,32 @@ int unbrokenRules(const DotPage& page, int length) {
         inRule = longest >= length;
     }
     return rules;
+}
+
+// On an impact head the ticket is drawn on the head's own grid (80 dpi across, 72 down, fitted to its 200
+// dots), never a finer picture scaled down: what the printer prints is that picture, dot for dot.
+TEST_F(KitchenTicketDots, OnAnImpactHeadThePrintIsThePictureOfItsGrid) {
+    prepare(5);
+    const EscPosSettings settings = settingsOf({{QStringLiteral("veloria-head"), QStringLiteral("impact")},
+                                                {QStringLiteral("veloria-trim"), QStringLiteral("off")}});
+    const DotPage page = TrpPageRenderer::renderDots(*source, 0, 80, 200, 72);
+    EXPECT_EQ(page.width(), 200);
+    const QByteArray document = TrpPageRenderer::escPosDocument(*source, settings);
+    const DecodedImpact decoded = decodeImpact(document);
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    EXPECT_EQ(decoded.width, 200);
+    ASSERT_GE(decoded.dots.height(), page.height());
+    EXPECT_LT(decoded.dots.height(), page.height() + 8);
+    int wrong = 0;
+    for (int y = 0; y < decoded.dots.height(); ++y) {
+        for (int x = 0; x < 200; ++x) {
+            wrong += decoded.dots.dot(x, y) != (y < page.height() && page.dot(x, y));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(unbrokenRules(decoded.dots, 150), 6) << "under the heading and each of the five items";
+    std::cout << "five-item kitchen ticket on an impact head: " << document.size() << " bytes, "
+              << decoded.passes << " passes of " << decoded.dots.height() / 8 << " fed\n";
 }
 
 TEST_F(KitchenTicketDots, EveryColumnOnEveryHead) {
