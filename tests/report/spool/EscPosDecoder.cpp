@@ -388,6 +388,10 @@ DecodedImpact decodeImpact(const QByteArray& d) {
         } else if (first == 0x1D && second == 'V' && left >= 3 && (at(i + 2) == 1 || at(i + 2) == 49)) {
             commands << QStringLiteral("partial cut here");
             i += 3;
+        } else if (first == 0x10 && second == 0x04 && left >= 3) {
+            i += 3; // a real-time status request: answered, nothing printed
+        } else if (first == 0x1D && second == '(' && left >= 5 && d[i + 2] == 'H') {
+            i += 5 + (at(i + 3) | (at(i + 4) << 8)); // a process ID request: answered once printed
         } else if (first == 0x1D && (second == 'v' || second == '(' || second == '8')) {
             out.error = QStringLiteral("GS %1 at %2: a raster or graphics command an impact printer lacks")
                             .arg(QLatin1Char(second))

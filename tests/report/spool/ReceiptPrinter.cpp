@@ -353,6 +353,14 @@ void ReceiptPrinter::take(int connection, qsizetype limit) {
                 length = std::max<qsizetype>(length, 1);
                 commandLeft = length;
                 command = held.left(std::min<qsizetype>(length, 16));
+                if (impact_ &&
+                    (command.startsWith("\x1dv0") || command.startsWith("\x1d(L") ||
+                     command.startsWith("\x1d"
+                                        "8L") ||
+                     (command.startsWith("\x1b*") && command.size() > 2 && uchar(command[2]) > 1))) {
+                    const std::lock_guard lock(mutex_);
+                    garbage_ << QString::fromLatin1(command.left(4).toHex(' '));
+                }
             }
             qsizetype n = std::min({commandLeft, held.size(), allowance});
             for (const qint64 trigger : {qint64(paperOutAt_), qint64(powerCycleAt_)}) {
@@ -474,4 +482,9 @@ bool ReceiptPrinter::waitForJobs(int count, int ms) const {
         QThread::msleep(20);
     }
     return false;
+}
+
+QStringList ReceiptPrinter::garbage() const {
+    const std::lock_guard lock(mutex_);
+    return garbage_;
 }

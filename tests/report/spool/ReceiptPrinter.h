@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -16,7 +17,9 @@
 // fast as the data comes; setSpeed makes it print at a printing speed through a small receive buffer,
 // reading no more while the buffer is full. It can be put in the conditions a kitchen printer meets, run out
 // of paper or be switched off and on in the middle of a ticket, come in a kind without process ID
-// responses, hang up in the middle of the first job, or take connections and never read them.
+// responses, hang up in the middle of the first job, or take connections and never read them. The impact
+// kind (a 9-pin dot-matrix kitchen printer) has only the 8-dot column images (ESC * modes 0 and 1): a
+// raster or graphics command, or a 24-dot image, is garbage to it, and it says so (garbage()).
 class ReceiptPrinter {
 public:
     enum class Condition {
@@ -51,6 +54,11 @@ public:
     void setSpeed(int bytesPerSecond, int buffer);
     // The kind without process ID responses: it passes over the requests.
     void setProcessIds(bool sends) { processIds_ = sends; }
+    // The impact kind. Set before the first connection.
+    void setImpact(bool impact) { impact_ = impact; }
+    // The commands the impact kind lacks that it was sent, as it would print them: stray characters and
+    // random dots.
+    QStringList garbage() const;
     // Answers no status request whatever its condition, as a printer gone quiet; it still reads them.
     void setMute(bool mute) { mute_ = mute; }
     // The paper runs out once it has printed `bytes` more.
@@ -95,6 +103,8 @@ private:
     std::atomic<int> speed_{0};
     std::atomic<int> buffer_{0};
     std::atomic<bool> processIds_{true};
+    std::atomic<bool> impact_{false};
+    QStringList garbage_;
     std::atomic<bool> mute_{false};
     std::atomic<bool> clearing_{false};
     std::atomic<qint64> printedCount_{0};
