@@ -7,6 +7,7 @@ VELORIA_PACKAGES=(
   fonts-liberation2 fontconfig
   fonts-dejavu-core fonts-wqy-microhei fonts-noto-core fonts-symbola
   ghostscript qpdf mupdf-tools
+  tesseract-ocr
   locales-all
   sqlite3 libsqlite3-dev
   unixodbc unixodbc-dev tdsodbc libsqliteodbc

@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -279,6 +281,122 @@ TEST(RenderTicket, EscPosOnEveryHeadKeepsEveryColumn) {
         const QString difference = scaledLayoutDifference(decoded.dots, reference, scale, offset,
                                                           static_cast<int>(58 / 25.4 * h.dpi));
         EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+    }
+}
+
+// The shipped templates through render-ticket --head impact (the common 76 mm 9-pin head): the bytes hold
+// nothing but single-density column images no wider than the head, fed a pass each, and read back as the
+// printer prints them they are the PNG the tool draws for that head (the preview), dot for dot.
+TEST(RenderTicket, OnAnImpactHeadOnlyColumnImagesAndThePreviewDotForDot) {
+    const QString templates = qEnvironmentVariable("VELORIA_SOURCE_DIR") + QStringLiteral("/templates/");
+    const QString tickets = qEnvironmentVariable("VELORIA_SOURCE_DIR") + QStringLiteral("/docs/tickets/");
+    const struct {
+        const char* name;
+        QString templateFile;
+        QString dataFile;
+    } cases[] = {
+        {"kitchen ticket in Latin, Arabic, Hebrew, Chinese and Thai", templates + "rep_KitchenOrder.xml",
+         data(QStringLiteral("kitchen_order_scripts.json"))},
+        {"void", templates + "rep_KitchenVoid.xml", tickets + "order.json"},
+        {"test receipt", templates + "rep_TestReceipt_80.xml", tickets + "empty.json"},
+    };
+    QTemporaryDir dir;
+    const QString escpos = dir.filePath(QStringLiteral("ticket.escpos"));
+    const QString png = dir.filePath(QStringLiteral("ticket.png"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList ticket = {c.templateFile,
+                                    QStringLiteral("--data"),
+                                    c.dataFile,
+                                    QStringLiteral("--now"),
+                                    QStringLiteral("2026-12-10T19:07:00"),
+                                    QStringLiteral("--head"),
+                                    QStringLiteral("impact")};
+        ToolRun run = renderTicket(ticket + QStringList{QStringLiteral("--escpos"), escpos,
+                                                        QStringLiteral("--trim"), QStringLiteral("off")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        run = renderTicket(ticket + QStringList{QStringLiteral("--png"), png});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QFile file(escpos);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const DecodedImpact decoded = decodeImpact(bytes);
+        ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+        EXPECT_EQ(decoded.width, 200);
+        EXPECT_TRUE(decoded.unidirectional);
+        EXPECT_EQ(decoded.after, QStringList{QStringLiteral("feed to the cutter, partial cut")});
+        const QImage picture(png);
+        ASSERT_EQ(picture.width(), 200);
+        EXPECT_EQ(std::lround(picture.dotsPerMeterY() * 0.0254), 72);
+        const DotPage preview = DotPage::fromImage(picture);
+        ASSERT_GE(decoded.dots.height(), preview.height());
+        int wrong = 0;
+        for (int y = 0; y < decoded.dots.height(); ++y) {
+            for (int x = 0; x < 200; ++x) {
+                wrong += decoded.dots.dot(x, y) != (y < preview.height() && preview.dot(x, y));
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // For the note: the bytes, the passes printed, and the time at the models' published 4.7 lines a
+        // second (a text line of the 9-pin font is one pass).
+        std::cout << c.name << ": " << bytes.size() << " bytes, " << decoded.passes << " passes printed of "
+                  << decoded.dots.height() / 8 << ", about " << std::lround(decoded.dots.height() / 8 / 4.7)
+                  << " s\n";
+    }
+}
+
+// Every edit that turns one text into the other: insertions, deletions and substitutions.
+int editDistance(const QString& a, const QString& b) {
+    QList<int> row(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A cook can read the impact head's ticket: an OCR (tesseract) reads back its header lines and the Latin
+// item names from the head's own dots, enlarged with nearest neighbour and the head's aspect, a letter or
+// two per line amiss at most (the font at 80 dpi is small).
+TEST(RenderTicket, AnImpactHeadsTicketReadsBack) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("ticket.png"));
+    const QString tickets = qEnvironmentVariable("VELORIA_SOURCE_DIR") + QStringLiteral("/docs/tickets/");
+    const ToolRun run =
+        renderTicket({qEnvironmentVariable("VELORIA_SOURCE_DIR") + "/templates/rep_KitchenOrder.xml",
+                      QStringLiteral("--data"), tickets + "order.json", QStringLiteral("--now"),
+                      QStringLiteral("2026-12-10T19:07:00"), QStringLiteral("--head"),
+                      QStringLiteral("impact"), QStringLiteral("--png"), png});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage dots(png);
+    const QString enlarged = dir.filePath(QStringLiteral("enlarged.png"));
+    ASSERT_TRUE(dots.scaled(dots.width() * 4, dots.height() * 4 * 80 / 72, Qt::IgnoreAspectRatio,
+                            Qt::FastTransformation)
+                    .save(enlarged));
+    QProcess ocr;
+    ocr.start(QStringLiteral("tesseract"), {enlarged, QStringLiteral("stdout")});
+    ASSERT_TRUE(ocr.waitForFinished(60000));
+    ASSERT_EQ(ocr.exitCode(), 0) << ocr.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(ocr.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& expected :
+         {QStringLiteral("Customer Order"), QStringLiteral("Order Kind: Dine in"),
+          QStringLiteral("Order Seq: 42"), QStringLiteral("Order Details: Terrace - Table 4"),
+          QStringLiteral("Waiter: Sam"), QStringLiteral("Grilled chicken breast with"),
+          QStringLiteral("Tomato soup"), QStringLiteral("Lemonade")}) {
+        const bool read = std::any_of(lines.begin(), lines.end(), [&expected](const QString& line) {
+            return editDistance(line.trimmed().left(expected.size()), expected) <=
+                   std::max<int>(1, expected.size() / 5);
+        });
+        EXPECT_TRUE(read) << expected.toStdString() << " not read in:\n"
+                          << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 
