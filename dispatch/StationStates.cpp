@@ -102,7 +102,8 @@ QString StationStates::Station::waitingText() const {
 }
 
 QString StationStates::Station::describe() const {
-    QString text = printer + QStringLiteral(": ") + stateText() + waitingText();
+    QString text = printer + (head.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(head)) +
+                   QStringLiteral(": ") + stateText() + waitingText();
     if (failed) {
         return text +
                QStringLiteral(", last ticket failed at %1: %2").arg(failedAt.toString(TimeFormat), failure);
@@ -131,7 +132,7 @@ StationStates::Station& StationStates::stationOf(const QString& printer) {
             return s;
         }
     }
-    stations_.append(Station{printer, QueueState::Ready, {}, false, {}, {}, {}, {}, 0, {}});
+    stations_.append(Station{printer, QueueState::Ready, {}, false, {}, {}, {}, {}, {}, 0, {}});
     return stations_.last();
 }
 
@@ -206,6 +207,7 @@ void StationStates::refresh() {
     bool any = false;
     for (Station& s : stations_) {
         const QueueStatus now = statusProbe_ ? statusProbe_(s.printer) : QueueStatus{};
+        s.head = now.head;
         const QStringList words = reasonTexts(now.reasons, now.message);
         const bool wordsChanged = words != reasonTexts(s.reasons, s.message);
         if (now.state != s.queue || wordsChanged) {

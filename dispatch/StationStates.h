@@ -23,12 +23,14 @@ public:
         // What the scheduler says about the printer (printer-state-reasons and its message).
         QStringList reasons;
         QString message;
+        QString head; // "impact" for a dot-matrix receipt printer, shown beside its name
         // Tickets whose jobs have waited in the queue longer than the server lets pass unsaid.
         int waiting = 0;
         QDateTime oldestWaiting;
 
         // "Grill: paused, last ticket 19:07:05", "Grill: offline - 3 waiting, oldest 2 min, last ticket
-        // 19:07:05" or "Grill: ready, last ticket failed at 19:08:10: <why>".
+        // 19:07:05" or "Grill: ready, last ticket failed at 19:08:10: <why>"; "Fryer (impact): ready" for an
+        // impact printer.
         QString describe() const;
         // What the queue and its printer are doing, in words: "ready", "paused", "offline, out of paper"...
         QString stateText() const;
@@ -72,7 +74,7 @@ public:
     void setQueueProbe(QueueProbe probe) {
         probe_ = probe;
         statusProbe_ = [probe](const QString& printer) {
-            return QueueStatus{probe(printer), {}, {}};
+            return QueueStatus{probe(printer), {}, {}, {}};
         };
     }
     // Asked for a queue's state and its printer's reasons (tests put their own in place).

@@ -402,6 +402,18 @@ QueueStatus CupsSpooler::queueStatus(const QString& printer) const {
     if (ipp_attribute_t* message = ippFindAttribute(answer.get(), "printer-state-message", IPP_TAG_TEXT)) {
         status.message = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
     }
+    if (const DestPtr dest = namedDest(printer)) {
+        const auto options = queueOptions(dest.get());
+        try {
+            if (options("veloria-head") == QStringLiteral("impact") &&
+                printerLanguageOf(printer, options) == PrinterLanguage::EscPos) {
+                status.head = QStringLiteral("impact");
+            }
+        } catch (const SpoolError&) {
+            // A format the queue cannot be driven with fails its tickets, with the reason; here it names no
+            // head.
+        }
+    }
     return status;
 }
 

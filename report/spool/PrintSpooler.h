@@ -72,6 +72,9 @@ struct QueueStatus {
     QueueState state = QueueState::Ready;
     QStringList reasons;
     QString message;
+    // The receipt printer's head, as its queue says: "impact" for a dot-matrix head; empty for every other
+    // printer.
+    QString head;
     bool operator==(const QueueStatus&) const = default;
 };
 
@@ -135,7 +138,9 @@ public:
                                         const QByteArray& document, const SpoolPageSettings& firstPage);
 
     // The state of the named queue now, with what the scheduler says about its printer.
-    virtual QueueStatus queueStatus(const QString& printer) const { return {queueState(printer), {}, {}}; }
+    virtual QueueStatus queueStatus(const QString& printer) const {
+        return {queueState(printer), {}, {}, {}};
+    }
     // Where the numbered jobs stand now, in one request for all of them. A job missing from the answer is
     // one the scheduler no longer remembers (it counts as printed). Raises SpoolError when the scheduler
     // cannot be asked. A spooler that does not number its jobs has printed them all.

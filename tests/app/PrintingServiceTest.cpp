@@ -234,7 +234,7 @@ TEST_F(PrintingServiceTest, PrinterStatesGoToTheLogWhenTheyChange) {
 // tickets starting and ceasing to wait in its queue.
 TEST_F(PrintingServiceTest, PrinterReasonsAndWaitingTicketsGoToTheLog) {
     StationStates& stations = form->dispatcher().printedTickets().stations();
-    QueueStatus status{QueueState::Ready, {QStringLiteral("offline-report")}, {}};
+    QueueStatus status{QueueState::Ready, {QStringLiteral("offline-report")}, {}, {}};
     stations.setStatusProbe([&status](const QString&) { return status; });
     const QDateTime at(QDate(2026, 12, 10), QTime(19, 7, 5));
     stations.ticketPrinted(QStringLiteral("Grill"), at, QueueState::Ready);
@@ -242,10 +242,12 @@ TEST_F(PrintingServiceTest, PrinterReasonsAndWaitingTicketsGoToTheLog) {
     stations.refresh();
     stations.ticketsWaiting(QStringLiteral("Grill"), 2, QDateTime::currentDateTime().addSecs(-150));
     stations.ticketsWaiting(QStringLiteral("Grill"), 3, QDateTime::currentDateTime().addSecs(-160));
-    status = {
-        QueueState::Ready, {QStringLiteral("media-empty-error"), QStringLiteral("cover-open-report")}, {}};
+    status = {QueueState::Ready,
+              {QStringLiteral("media-empty-error"), QStringLiteral("cover-open-report")},
+              {},
+              {}};
     stations.refresh();
-    status = {QueueState::Ready, {QStringLiteral("other-error")}, QStringLiteral("Head too hot")};
+    status = {QueueState::Ready, {QStringLiteral("other-error")}, QStringLiteral("Head too hot"), {}};
     stations.refresh();
     stations.ticketsWaiting(QStringLiteral("Grill"), 0, {});
     EXPECT_EQ(

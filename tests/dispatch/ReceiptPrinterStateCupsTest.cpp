@@ -110,6 +110,11 @@ TEST(ReceiptPrinterStateThroughTheServer, AnImpactPrinterPrintsTheTicketOnItsGri
                                       QStringLiteral("No onions")}}));
             bed.start();
             EXPECT_EQ(bed.queued(), 0) << bed.panel.log.join(QLatin1Char('\n')).toStdString();
+            bed.printedTickets().stations().refresh();
+            for (const StationStates::Station& s : bed.printedTickets().stations().stations()) {
+                EXPECT_TRUE(s.describe().startsWith(Queue + QStringLiteral(" (impact): ")))
+                    << s.describe().toStdString();
+            }
             QElapsedTimer timer;
             timer.start();
             while (printer.printed().size() < 2500 && timer.elapsed() < 20000) {
