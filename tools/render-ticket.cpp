@@ -169,6 +169,10 @@ void describeOptions(QCommandLineParser& parser) {
          QStringLiteral("ESC/POS or PNG: thermal (default) or impact (a 9-pin head: 200 dots at 80 x 72 "
                         "dpi, column images)."),
          QStringLiteral("KIND")},
+        {QStringLiteral("ribbon"),
+         QStringLiteral("ESC/POS, impact head: black (default), or red for a black and red ribbon (what is "
+                        "drawn in red prints in red)."),
+         QStringLiteral("COLOURS")},
         {QStringLiteral("dpi-down"),
          QStringLiteral("ESC/POS: dots per inch down the paper, where the head's "
                         "differ (72 for impact)."),
@@ -230,8 +234,8 @@ bool takeEscPosSettings(const QCommandLineParser& parser, Options* o) {
         return true;
     }
     QMap<QString, QString> options;
-    for (const char* name :
-         {"head", "dots", "dpi", "dpi-down", "cut", "feed", "feed-mm", "trim", "beep", "beeper", "band"}) {
+    for (const char* name : {"head", "ribbon", "dots", "dpi", "dpi-down", "cut", "feed", "feed-mm", "trim",
+                             "beep", "beeper", "band"}) {
         options.insert(QStringLiteral("veloria-") + QLatin1String(name), parser.value(QLatin1String(name)));
     }
     try {

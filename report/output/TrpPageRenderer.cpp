@@ -153,7 +153,7 @@ namespace {
 // Page `index` drawn in dots at `dpi` as a print job draws it: the paper the driver is handed, the page's
 // corner on the paper's, no wider than `widest` dots (0: as wide as the paper).
 std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, int dpi, int widest = 0,
-                                       int dpiDown = 0) {
+                                       int dpiDown = 0, bool twoColours = false) {
     if (index < 0 || index >= pages.pageCount()) {
         throw TrpError(QStringLiteral("The report has no prepared page %1").arg(index + 1));
     }
@@ -161,15 +161,16 @@ std::unique_ptr<DotCanvas> drawnInDots(const TrpPageSource& pages, int index, in
     auto canvas = std::make_unique<DotCanvas>(
         TrpCustomPrinter::paperSettings(s.PaperSize, s.Orientation == TrpPrintOrientation::poLandscape,
                                         s.PaperWidth, s.PaperHeight),
-        dpi, widest, dpiDown);
+        dpi, widest, dpiDown, twoColours);
     pages.drawPage(index, canvas->painter(), dpi / 96.0, (dpiDown > 0 ? dpiDown : dpi) / 96.0, 0, 0, true);
     return canvas;
 }
 
 } // namespace
 
-DotPage TrpPageRenderer::renderDots(const TrpPageSource& pages, int index, int dpi, int widest, int dpiDown) {
-    return drawnInDots(pages, index, dpi, widest, dpiDown)->finish();
+DotPage TrpPageRenderer::renderDots(const TrpPageSource& pages, int index, int dpi, int widest, int dpiDown,
+                                    bool twoColours) {
+    return drawnInDots(pages, index, dpi, widest, dpiDown, twoColours)->finish();
 }
 
 QByteArray TrpPageRenderer::escPosDocument(const TrpPageSource& pages, const EscPosSettings& settings) {
@@ -180,9 +181,9 @@ QByteArray TrpPageRenderer::escPosDocument(const TrpPageSource& pages, const Esc
     EscPosEncoder encoder(settings);
     for (int i = 0; i < pages.pageCount(); ++i) {
         const std::unique_ptr<DotCanvas> canvas =
-            drawnInDots(pages, i, settings.dpi, settings.dots, settings.verticalDpi());
+            drawnInDots(pages, i, settings.dpi, settings.dots, settings.verticalDpi(), settings.red);
         encoder.beginPage(canvas->width(), canvas->height());
-        canvas->finishRows([&encoder](const uchar* dots) { encoder.addRow(dots); });
+        canvas->finishRows([&encoder](const uchar* dots, const uchar* red) { encoder.addRow(dots, red); });
         encoder.endPage();
     }
     return encoder.take();

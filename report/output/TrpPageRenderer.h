@@ -27,9 +27,10 @@ public:
     // without grey, pictures dithered. They are the dots an ESC/POS queue of that resolution receives.
     // Any page source will do: the archive's stored pages give the dots of a printed ticket. A page wider
     // than `widest` dots (0: any width) is drawn at that width, as a receipt printer's head takes it.
-    // `dpiDown`, when not 0, is the resolution down the paper where the head's differs (an impact head).
-    static DotPage renderDots(const TrpPageSource& pages, int index, int dpi, int widest = 0,
-                              int dpiDown = 0);
+    // `dpiDown`, when not 0, is the resolution down the paper where the head's differs (an impact head);
+    // `twoColours`: drawn as for a black and red ribbon, both colours' dots together.
+    static DotPage renderDots(const TrpPageSource& pages, int index, int dpi, int widest = 0, int dpiDown = 0,
+                              bool twoColours = false);
     // The ESC/POS document a queue with `settings` receives for these pages. Throws TrpError when there is
     // no page.
     static QByteArray escPosDocument(const TrpPageSource& pages, const EscPosSettings& settings);

@@ -104,18 +104,24 @@ QSize DotCanvas::canvasDots(const SpoolPageSettings& paper, int dpi, int widest,
     return {widest, wholeDots(paperTenths(paper).height() / 254.0 * (dpiDown > 0 ? dpiDown : dpi) * scale)};
 }
 
-DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi, int widest, int dpiDown) {
+DotCanvas::DotCanvas(const SpoolPageSettings& paper, int dpi, int widest, int dpiDown, bool twoColours)
+    : twoColours_(twoColours) {
     const QSize size = canvasDots(paper, dpi, widest, dpiDown);
     // Rows of whole 32-bit words, as Qt lays out its own images.
     const qsizetype bytesPerLine = (qsizetype(size.width()) + 3) / 4 * 4;
     bool white = false;
-    if (uchar* pixels = KeptPixels::instance().take(size_t(bytesPerLine) * size_t(size.height()), &white)) {
+    if (twoColours_) {
+        image_ = QImage(size, QImage::Format_RGB32);
+    } else if (uchar* pixels =
+                   KeptPixels::instance().take(size_t(bytesPerLine) * size_t(size.height()), &white)) {
         image_ = QImage(pixels, size.width(), size.height(), bytesPerLine, QImage::Format_Grayscale8);
         sharedPixels_ = true;
     } else {
         image_ = QImage(size, QImage::Format_Grayscale8);
     }
-    if (!white) {
+    if (twoColours_) {
+        image_.fill(Qt::white);
+    } else if (!white) {
         image_.fill(0xFF);
     }
     image_.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
@@ -146,7 +152,52 @@ DotPage DotCanvas::finish() {
     return page;
 }
 
+void DotCanvas::finishRows(const std::function<void(const uchar* black, const uchar* red)>& rows) {
+    if (!twoColours_) {
+        const QByteArray none((image_.width() + 7) / 8, '\0');
+        finishRows([&rows, &none](const uchar* dots) {
+            rows(dots, reinterpret_cast<const uchar*>(none.constData()));
+        });
+        return;
+    }
+    if (painter_.isActive()) {
+        painter_.end();
+    }
+    const qsizetype packedBytes = (image_.width() + 7) / 8;
+    QByteArray black(packedBytes, '\0');
+    QByteArray red(packedBytes, '\0');
+    for (int y = 0; y < image_.height(); ++y) {
+        black.fill('\0');
+        red.fill('\0');
+        const auto* pixels = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+        for (int x = 0; x < image_.width(); ++x) {
+            const QRgb p = pixels[x];
+            if (qGray(p) >= 128) {
+                continue; // prints nothing, as a grey page's light pixel
+            }
+            const bool isRed = qRed(p) >= 96 && qRed(p) > 2 * std::max(qGreen(p), qBlue(p));
+            QByteArray& to = isRed ? red : black;
+            to[x / 8] = static_cast<char>(uchar(to[x / 8]) | (0x80 >> (x % 8)));
+        }
+        rows(reinterpret_cast<const uchar*>(black.constData()),
+             reinterpret_cast<const uchar*>(red.constData()));
+    }
+    image_.fill(Qt::white);
+}
+
 void DotCanvas::finishRows(const std::function<void(const uchar*)>& row) {
+    if (twoColours_) {
+        // Both colours as one.
+        const qsizetype packedBytes = (image_.width() + 7) / 8;
+        QByteArray both(packedBytes, '\0');
+        finishRows([&](const uchar* black, const uchar* red) {
+            for (qsizetype i = 0; i < packedBytes; ++i) {
+                both[i] = static_cast<char>(black[i] | red[i]);
+            }
+            row(reinterpret_cast<const uchar*>(both.constData()));
+        });
+        return;
+    }
     if (painter_.isActive()) {
         painter_.end();
     }

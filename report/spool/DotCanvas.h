@@ -22,7 +22,10 @@ public:
     // whole dots at the smaller size.
     // `dpiDown`, when not 0, is the resolution down the paper where it differs from across (an impact
     // head's): the page is drawn with that aspect, each dot as tall as the head prints it.
-    DotCanvas(const SpoolPageSettings& paper, int dpi, int widest = 0, int dpiDown = 0);
+    // `twoColours`: the page keeps its colours, so that what is drawn in red can be told from the rest
+    // (finishRows with two rows).
+    DotCanvas(const SpoolPageSettings& paper, int dpi, int widest = 0, int dpiDown = 0,
+              bool twoColours = false);
     DotCanvas(const DotCanvas&) = delete;
     DotCanvas& operator=(const DotCanvas&) = delete;
 
@@ -31,6 +34,9 @@ public:
     DotPage finish();
     // The same row by row from the top, each packed as a DotPage row, without keeping the whole page.
     void finishRows(const std::function<void(const uchar*)>& row);
+    // The same for a page of two colours: each row's black dots and its red dots (a dot of the red kind:
+    // dark, and red well above green and blue). On a page of one colour every dot is black.
+    void finishRows(const std::function<void(const uchar* black, const uchar* red)>& rows);
 
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
@@ -49,4 +55,5 @@ private:
     QPainter painter_;
     bool sharedPixels_ = false; // the image is on the process's kept pixels (see DotCanvas.cpp)
     bool whiteAgain_ = false;   // finish() has left every pixel white
+    bool twoColours_ = false;
 };

@@ -129,9 +129,9 @@ void EscPosEncoder::beginPage(int width, int height) {
     out_.reserve(out_.size() + qsizetype(headBytes_) * rows + 8 * (rows / settings_.band + 1) + 8);
 }
 
-void EscPosEncoder::addRow(const uchar* dots) {
+void EscPosEncoder::addRow(const uchar* dots, const uchar* red) {
     if (margin_ >= 0) {
-        if (isBlank(dots, pageBytes_)) {
+        if (isBlank(dots, pageBytes_) && (red == nullptr || isBlank(red, pageBytes_))) {
             ++pendingBlank_;
             return;
         }
@@ -141,7 +141,7 @@ void EscPosEncoder::addRow(const uchar* dots) {
         pendingBlank_ = 0;
         printed_ = true;
     }
-    appendRow(dots);
+    appendRow(dots, red);
 }
 
 void EscPosEncoder::endPage() {
@@ -154,15 +154,21 @@ void EscPosEncoder::endPage() {
     appendCut(out_, settings_.cut);
 }
 
-void EscPosEncoder::appendRow(const uchar* dots) {
+void EscPosEncoder::appendRow(const uchar* dots, const uchar* red) {
     if (impact_) {
-        const qsizetype at = passRows_.size();
-        passRows_.resize(at + headBytes_);
-        auto* head = reinterpret_cast<uchar*>(passRows_.data() + at);
-        if (dots == nullptr) {
-            std::memset(head, 0, size_t(headBytes_));
-        } else {
-            placeRow(dots, pageBytes_, head, headBytes_, offset_);
+        const auto place = [this](QByteArray& rows, const uchar* source) {
+            const qsizetype at = rows.size();
+            rows.resize(at + headBytes_);
+            auto* head = reinterpret_cast<uchar*>(rows.data() + at);
+            if (source == nullptr) {
+                std::memset(head, 0, size_t(headBytes_));
+            } else {
+                placeRow(source, pageBytes_, head, headBytes_, offset_);
+            }
+        };
+        place(passRows_, dots);
+        if (settings_.red) {
+            place(passRed_, red);
         }
         if (++bandRows_ == EscPosSettings::ImpactBand) {
             appendPass();
@@ -195,10 +201,10 @@ void EscPosEncoder::appendBlankRows(int count) {
 }
 
 void EscPosEncoder::appendPass() {
-    const auto* rows = reinterpret_cast<const uchar*>(passRows_.constData());
     const int count = bandRows_;
-    if (!isBlank(rows, headBytes_ * count)) {
-        // A byte per column, its top dot in the high bit.
+    // A pass's dots as the head's column image: a byte per column, its top dot in the high bit.
+    const auto appendImage = [this, count](const QByteArray& passRows) {
+        const auto* rows = reinterpret_cast<const uchar*>(passRows.constData());
         appendBytes(out_, {Esc, '*', 0});
         appendLittleEndian16(out_, settings_.dots);
         const qsizetype at = out_.size();
@@ -215,9 +221,23 @@ void EscPosEncoder::appendPass() {
             }
             columns[x] = column;
         }
+    };
+    const auto inked = [this, count](const QByteArray& passRows) {
+        return passRows.size() == qsizetype(headBytes_) * count &&
+               !isBlank(reinterpret_cast<const uchar*>(passRows.constData()), headBytes_ * count);
+    };
+    if (settings_.red && inked(passRed_)) {
+        // The red dots first, printed where the paper stands; then the black ones over the same rows.
+        appendBytes(out_, {Esc, 'r', 1});
+        appendImage(passRed_);
+        appendBytes(out_, {'\r', Esc, 'r', 0});
+    }
+    if (inked(passRows_)) {
+        appendImage(passRows_);
     }
     out_.append('\n'); // the pass printed (or, blank, only fed)
     passRows_.clear();
+    passRed_.clear();
     bandRows_ = 0;
 }
 
@@ -316,9 +336,9 @@ bool walk(const QByteArray& d, int* firstWidth) {
                 *firstWidth = static_cast<int>(width);
             }
             at += 5 + width;
-        } else if (first == 0x1B && left >= 3 && (second == 'U' || second == '3')) {
+        } else if (first == 0x1B && left >= 3 && (second == 'U' || second == '3' || second == 'r')) {
             at += 3;
-        } else if (first == '\n') {
+        } else if (first == '\n' || first == '\r') {
             at += 1;
         } else {
             return false;

@@ -16,7 +16,9 @@
 // before the cut goes as blank rows too, so that its length is the head's dots whatever the printer's motion
 // unit. For an impact head the rows go as column images of one pass of its 8 pins (ESC * mode 0), each
 // followed by a line feed of exactly that pass's height (ESC 3 sets it once, in the head's motion units),
-// printed in one direction (ESC U 1) so that the passes line up; a blank pass is only fed.
+// printed in one direction (ESC U 1) so that the passes line up; a blank pass is only fed. On a black and
+// red ribbon a pass's red dots go first, in red (ESC r 1, the image, CR to print it without feeding, ESC r
+// 0), then its black dots and the feed.
 class EscPosEncoder {
 public:
     // Starts a document (ESC @, then the call).
@@ -25,7 +27,9 @@ public:
     // A page of `width` x `height` dots follows, row by row from the top: addRow() exactly `height` times,
     // then endPage(). Rows are packed as DotPage rows are.
     void beginPage(int width, int height);
-    void addRow(const uchar* dots);
+    void addRow(const uchar* dots) { addRow(dots, nullptr); }
+    // A row of two colours (a red ribbon's queue): `red` the dots to print in red (nullptr: none).
+    void addRow(const uchar* dots, const uchar* red);
     // The trailing margin, the feed and the cut after the page.
     void endPage();
     // The document so far; the encoder is empty afterwards.
@@ -46,7 +50,7 @@ public:
     static int headDots(const QByteArray& document);
 
 private:
-    void appendRow(const uchar* dots); // nullptr: a blank row
+    void appendRow(const uchar* dots, const uchar* red = nullptr); // nullptr: a blank row
     void appendBlankRows(int count);
     void closeBand();
     void appendPass(); // an impact head's pass of 8 rows, from passRows_
@@ -63,4 +67,5 @@ private:
     int bandRows_ = 0;
     bool impact_ = false;
     QByteArray passRows_; // an impact head's rows of the pass being gathered, headBytes_ each
+    QByteArray passRed_;  // the same rows' red dots, on a red ribbon's queue
 };

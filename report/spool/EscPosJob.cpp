@@ -8,7 +8,8 @@ EscPosJob::EscPosJob(QString printer, EscPosSettings settings, Submit submit, Fi
 
 void EscPosJob::beginPage(const SpoolPageSettings& settings) {
     // A ticket wider than the head is drawn at the head's width rather than losing its right-hand columns.
-    canvas_ = std::make_unique<DotCanvas>(settings, settings_.dpi, settings_.dots, settings_.verticalDpi());
+    canvas_ = std::make_unique<DotCanvas>(settings, settings_.dpi, settings_.dots, settings_.verticalDpi(),
+                                          settings_.red);
     if (pages_ == 0) {
         firstPaper_ = settings;
     }
@@ -28,7 +29,7 @@ void EscPosJob::endPage() {
     }
     ++pages_;
     encoder_.beginPage(canvas_->width(), canvas_->height());
-    canvas_->finishRows([this](const uchar* dots) { encoder_.addRow(dots); });
+    canvas_->finishRows([this](const uchar* dots, const uchar* red) { encoder_.addRow(dots, red); });
     encoder_.endPage();
     canvas_.reset();
 }

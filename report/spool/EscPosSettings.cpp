@@ -55,6 +55,14 @@ EscPosSettings EscPosSettings::fromQueueOptions(const QString& queue,
         badOption(queue, "veloria-head", head, "thermal or impact");
     }
     const bool impact = settings.head == Head::Impact;
+    if (const QString ribbon = option("veloria-ribbon"); !ribbon.isEmpty()) {
+        if (ribbon == QStringLiteral("red")) {
+            settings.red = impact;
+        } else if (ribbon != QStringLiteral("black")) {
+            badOption(queue, "veloria-ribbon", ribbon,
+                      "black, or red for an impact head's black and red ribbon");
+        }
+    }
     if (const QString dots = option("veloria-dots"); !dots.isEmpty()) {
         // A raster row is sent as whole bytes of dots; a column image, a byte per dot across.
         settings.dots = impact ? wholeNumber(queue, "veloria-dots", dots, 8, 2048, 1,

@@ -7,9 +7,9 @@
 // How a receipt printer's queue wants its tickets: the dots its head prints across and its resolution, the
 // cut after each ticket and any paper fed before it, the blank paper kept around the print, the buzzer that
 // calls the kitchen and the height of the raster bands. The operator sets them on the queue in the print
-// scheduler (veloria-head, veloria-dots, veloria-dpi, veloria-dpi-down, veloria-cut, veloria-feed in dot
-// rows or veloria-feed-mm, veloria-trim, veloria-beep, veloria-beeper, veloria-band), where they outlast
-// restarts.
+// scheduler (veloria-head, veloria-ribbon, veloria-dots, veloria-dpi, veloria-dpi-down, veloria-cut,
+// veloria-feed in dot rows or veloria-feed-mm, veloria-trim, veloria-beep, veloria-beeper, veloria-band),
+// where they outlast restarts.
 struct EscPosSettings {
     // A thermal head prints raster images (GS v 0) of many rows at once. An impact head (a 9-pin
     // dot-matrix kitchen printer) has no raster command: it prints column images of 8 dots a pass of its
@@ -57,6 +57,9 @@ struct EscPosSettings {
     int beeps = 0;
     Beeper beeper = Beeper::Function48;
     int band = DefaultBand;
+    // An impact head with a black and red ribbon: what a template draws in red prints in red, in a pass of
+    // its own (ESC r 1) before the black one. A thermal head prints red as black.
+    bool red = false;
 
     bool operator==(const EscPosSettings&) const = default;
 

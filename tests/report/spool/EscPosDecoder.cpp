@@ -331,7 +331,9 @@ DecodedImpact decodeImpact(const QByteArray& d) {
     struct Pass {
         int row; // the pins' top row on the paper, in 1/72 inch
         QByteArray columns;
+        bool red;
     };
+    bool red = false;
     QList<Pass> images;
     int spacing = 24;   // 1/6 inch in 1/144 inch, the printer's default line spacing
     int paperUnits = 0; // paper advanced so far, in 1/144 inch
@@ -342,14 +344,16 @@ DecodedImpact decodeImpact(const QByteArray& d) {
         const qsizetype left = d.size() - i;
         const uchar first = at(i);
         const char second = left >= 2 ? d[i + 1] : '\0';
-        if (first == '\n') {
+        if (first == '\n' || first == '\r') {
             if (!line.isEmpty()) {
-                images.append({paperUnits / 2, line});
+                images.append({paperUnits / 2, line, red});
                 line.clear();
                 ++out.passes;
                 commands.clear();
             }
-            paperUnits += spacing;
+            if (first == '\n') {
+                paperUnits += spacing;
+            }
             i += 1;
         } else if (first == 0x1B && second == '*' && left >= 5) {
             const uchar mode = at(i + 2);
@@ -373,6 +377,13 @@ DecodedImpact decodeImpact(const QByteArray& d) {
             i += 5 + width;
         } else if (first == 0x1B && second == '3' && left >= 3) {
             spacing = at(i + 2);
+            i += 3;
+        } else if (first == 0x1B && second == 'r' && left >= 3) {
+            if (!line.isEmpty()) {
+                out.error = QStringLiteral("the colour changed with an image not yet printed");
+                return out;
+            }
+            red = (at(i + 2) & 1) != 0;
             i += 3;
         } else if (first == 0x1B && second == 'U' && left >= 3) {
             out.unidirectional = (at(i + 2) & 1) != 0;
@@ -408,12 +419,14 @@ DecodedImpact decodeImpact(const QByteArray& d) {
     }
     out.after = commands;
     out.dots = DotPage(std::max(1, out.width), std::max(1, paperUnits / 2));
+    out.red = DotPage(out.dots.width(), out.dots.height());
     for (const Pass& pass : images) {
+        DotPage& page = pass.red ? out.red : out.dots;
         for (int x = 0; x < pass.columns.size(); ++x) {
             const auto column = static_cast<uchar>(pass.columns[x]);
             for (int pin = 0; pin < 8; ++pin) {
-                if ((column & (0x80 >> pin)) != 0 && pass.row + pin < out.dots.height()) {
-                    out.dots.setDot(x, pass.row + pin);
+                if ((column & (0x80 >> pin)) != 0 && pass.row + pin < page.height()) {
+                    page.setDot(x, pass.row + pin);
                 }
             }
         }

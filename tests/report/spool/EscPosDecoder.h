@@ -31,14 +31,16 @@ DecodedEscPos decodeEscPos(const QByteArray& document);
 
 // What a 9-pin impact printer makes of a document, from its command reference: ESC * column images in the
 // 8-dot modes (a byte per column, the top pin in the high bit) printed where the paper stands, LF printing
-// and feeding the line spacing ESC 3 set (in 1/144 inch; the pins 1/72 inch apart), ESC U, the cut, the
+// and feeding the line spacing ESC 3 set (in 1/144 inch; the pins 1/72 inch apart), CR printing without a
+// feed, ESC r choosing the ribbon's colour for what is printed next, ESC U, the cut, the
 // drawer pulse. A command such a printer lacks (a raster or graphics image, a 24-dot column image) is an
 // error, as it would print stray characters and random dots.
 struct DecodedImpact {
     int width = 0;  // the widest image, in dots
     int passes = 0; // images printed
     bool unidirectional = false;
-    DotPage dots;      // the paper's dots at 72 rows an inch, from the first feed to the last
+    DotPage dots;      // the paper's dots at 72 rows an inch, from the first feed to the last (black)
+    DotPage red;       // the dots printed in the second colour (ESC r 1), on a page as large
     QStringList after; // what the commands after the last image do
     QString error;     // empty when the printer would print it as meant
 };

@@ -9,6 +9,8 @@
 #include "KitchenTicket.h"
 #include "PrintSpooler.h"
 #include "PrinterLanguage.h"
+#include "TrpComponent.h"
+#include "TrpFont.h"
 #include "TrpPagePainter.h"
 #include "TrpPageRenderer.h"
 #include "TrpPreviewPages.h"
@@ -245,6 +247,55 @@ TEST(EscPosEncoding, AnImpactHeadGetsColumnImagesOfOnePassEach) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(decoded.passes, 6) << "the two blank passes are only fed";
+}
+
+// A black and red ribbon: what is drawn in red prints in the red pass of its rows, the rest in the black
+// pass; each pass's red image comes first, printed where the paper stands, and the feed after the black.
+TEST(EscPosJobs, OnARedRibbonRedPrintsInItsOwnPass) {
+    QByteArray document;
+    EscPosJob job(QStringLiteral("Grill"),
+                  settingsOf({{QStringLiteral("veloria-head"), QStringLiteral("impact")},
+                              {QStringLiteral("veloria-ribbon"), QStringLiteral("red")},
+                              {QStringLiteral("veloria-trim"), QStringLiteral("off")}}),
+                  [&document](const QByteArray& bytes) {
+                      document = bytes;
+                      return SpoolReceipt{};
+                  },
+                  {});
+    SpoolPageSettings paper;
+    paper.paperSize = SpoolPageSettings::CustomPaper;
+    paper.paperWidth = 600;  // 60 mm: 189 dots at 80 dpi
+    paper.paperLength = 100; // 10 mm: 29 rows at 72 dpi
+    job.beginPage(paper);
+    // In the head's dots: a black bar over rows 0 to 7, a red one over rows 12 to 19, and in rows 20 to 23
+    // black on the left and a darker red on the right.
+    job.painter().fillRect(QRect(0, 0, 100, 8), Qt::black);
+    job.painter().fillRect(QRect(0, 12, 100, 8), Qt::red);
+    job.painter().fillRect(QRect(0, 20, 50, 4), Qt::black);
+    job.painter().fillRect(QRect(100, 20, 50, 4), QColor(200, 0, 0));
+    job.endPage();
+    job.finish();
+    const DecodedImpact decoded = decodeImpact(document);
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    const int offset = (200 - 189) / 2;
+    const auto inkIn = [offset](const DotPage& page, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                n += page.dot(x + offset, y) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(inkIn(decoded.dots, QRect(0, 0, 100, 8)), 800);
+    EXPECT_EQ(inkIn(decoded.red, QRect(0, 0, 100, 8)), 0);
+    EXPECT_EQ(inkIn(decoded.red, QRect(0, 12, 100, 8)), 800);
+    EXPECT_EQ(inkIn(decoded.dots, QRect(0, 12, 100, 8)), 0);
+    EXPECT_EQ(inkIn(decoded.dots, QRect(0, 20, 50, 4)), 200);
+    EXPECT_EQ(inkIn(decoded.red, QRect(100, 20, 50, 4)), 200) << "a darker red is red too";
+    EXPECT_EQ(inkIn(decoded.dots, QRect(100, 20, 50, 4)), 0);
+    EXPECT_TRUE(document.contains(QByteArray("\r\x1br\x00", 4))) << "the red image printed without a feed";
+    EXPECT_TRUE(EscPosEncoder::isWholeDocument(document));
 }
 
 // A ticket its queue already holds is drawn again without being handed over: the document is the very one
@@ -493,6 +544,58 @@ TEST_F(KitchenTicketDots, OnAnImpactHeadThePrintIsThePictureOfItsGrid) {
     EXPECT_GE(unbrokenRules(decoded.dots, 150), 6) << "under the heading and each of the five items";
     std::cout << "five-item kitchen ticket on an impact head: " << document.size() << " bytes, "
               << decoded.passes << " passes of " << decoded.dots.height() / 8 << " fed\n";
+}
+
+// A restaurant's template with the order's notes in red, on an impact head with a black and red ribbon: the
+// notes print in the red passes (their label beside them stays black), everything else in the black ones,
+// together the ticket's picture.
+TEST_F(KitchenTicketDots, ARedMemoPrintsInTheRedPasses) {
+    ticket = std::make_unique<KitchenTicket>(3);
+    ticket->report.EngineOptions().NewSilentMode = TrpSilentMode::simReThrow;
+    ASSERT_TRUE(
+        ticket->report.loadFromFile(KitchenTicket::templatePath(QStringLiteral("rep_KitchenOrder.xml"))));
+    TrpComponent* notes = ticket->report.findObject(QStringLiteral("repDS_OrdersMasterMaster_Remarks"));
+    ASSERT_NE(notes, nullptr);
+    TrpFont font = notes->Font();
+    font.Color = 0x0000FF; // red, as a template keeps colours (blue, green, red from the high byte down)
+    notes->SetFont(font);
+    ASSERT_TRUE(ticket->report.prepareReport(true));
+    source = std::make_unique<TrpPreviewPagesSource>(ticket->report.previewPages());
+    const QByteArray document = TrpPageRenderer::escPosDocument(
+        *source, settingsOf({{QStringLiteral("veloria-head"), QStringLiteral("impact")},
+                             {QStringLiteral("veloria-ribbon"), QStringLiteral("red")},
+                             {QStringLiteral("veloria-trim"), QStringLiteral("off")}}));
+    const DecodedImpact decoded = decodeImpact(document);
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    int redRows = 0, firstRed = -1, lastRed = -1;
+    for (int y = 0; y < decoded.red.height(); ++y) {
+        bool red = false;
+        for (int x = 0; x < decoded.red.width(); ++x) {
+            red = red || decoded.red.dot(x, y);
+        }
+        if (red) {
+            ++redRows;
+            firstRed = firstRed < 0 ? y : firstRed;
+            lastRed = y;
+        }
+    }
+    EXPECT_GT(redRows, 4) << "the notes' line, in red";
+    EXPECT_LT(lastRed - firstRed, 16) << "one line of notes, nothing else red";
+    // Both colours together are the ticket's picture for that ribbon, and away from the notes the black
+    // passes are the picture of one colour.
+    const DotPage twoColours = TrpPageRenderer::renderDots(*source, 0, 80, 200, 72, true);
+    const DotPage oneColour = TrpPageRenderer::renderDots(*source, 0, 80, 200, 72);
+    int wrong = 0;
+    for (int y = 0; y < decoded.dots.height(); ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const bool inked = decoded.dots.dot(x, y) || decoded.red.dot(x, y);
+            wrong += inked != (y < twoColours.height() && twoColours.dot(x, y)) ? 1 : 0;
+            if (y < firstRed || y > lastRed) {
+                wrong += decoded.dots.dot(x, y) != (y < oneColour.height() && oneColour.dot(x, y)) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(KitchenTicketDots, EveryColumnOnEveryHead) {
