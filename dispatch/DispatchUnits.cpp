@@ -89,31 +89,20 @@ DispatchUnits::Outcome DispatchUnits::print(qint64 id, const QString& copy, cons
             (copy.startsWith(QStringLiteral("packaging:")) && kind_ == QStringLiteral("Order")
                  ? QStringLiteral("Packaging")
                  : printer);
-        // The scheduler keeps whole seconds: from the second it was handed over in.
-        const QDateTime since = QDateTime::fromSecsSinceEpoch(handedOver.toSecsSinceEpoch());
-        for (const SpoolJobFate& job : PrintSpooler::current().jobsTitled(printer, title, since)) {
-            if (job.state == SpoolJobFate::State::Aborted) {
-                continue; // printed nothing: the ticket goes again
-            }
-            if (job.reasons.contains(QStringLiteral("job-incoming"))) {
-                // Its document may still be arriving; one whose sender is gone never will, and the
-                // scheduler gives it up in the end.
-                if (handedOver.secsTo(Clock::now()) < JobFollower::IncomingSeconds) {
-                    throw DispatchFailure(
-                        QStringLiteral("the ticket for %1 is still arriving in its print queue (job %2)")
-                            .arg(printer)
-                            .arg(job.id));
-                }
-                continue;
-            }
-            // One that waits, printed or was cancelled by a person stands for it: it is followed as if it
-            // had just been handed over.
-            takenAs = job.id;
+        const int found = JobFollower::jobHandedOver(printer, title, handedOver);
+        if (found < 0) {
+            throw DispatchFailure(
+                QStringLiteral("the ticket for %1 is still arriving in its print queue (job %2)")
+                    .arg(printer)
+                    .arg(-found));
+        }
+        if (found > 0) {
+            // It is followed as if it had just been handed over.
+            takenAs = found;
             services_.log(QStringLiteral("%1: the ticket for %2 was found in its print queue (job %3); not "
                                          "printed again")
                               .arg(unit, printer)
-                              .arg(job.id));
-            return;
+                              .arg(found));
         }
     };
     // Remembered (and recorded) the moment the queue takes the ticket, before the archive and the log.

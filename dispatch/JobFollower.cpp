@@ -203,36 +203,45 @@ bool JobFollower::queueGone(const QString& printer, QHash<QString, bool>& known)
     return *it;
 }
 
-bool JobFollower::foundInQueue(const FollowedJobs::Job& job) {
-    // The scheduler keeps whole seconds: from the second it was handed over in.
-    const QDateTime since = QDateTime::fromSecsSinceEpoch(job.handingOverAt.toSecsSinceEpoch());
-    for (const SpoolJobFate& found :
-         PrintSpooler::current().jobsTitled(job.handingOverTo, job.ticket.title, since)) {
+int JobFollower::jobHandedOver(const QString& printer, const QString& title, const QDateTime& handedOver) {
+    const QDateTime since = QDateTime::fromSecsSinceEpoch(handedOver.toSecsSinceEpoch());
+    for (const SpoolJobFate& found : PrintSpooler::current().jobsTitled(printer, title, since)) {
         if (found.state == SpoolJobFate::State::Aborted) {
             continue;
         }
         if (found.reasons.contains(QStringLiteral("job-incoming"))) {
-            if (job.handingOverAt.secsTo(Clock::now()) < IncomingSeconds) {
-                return true; // its document may still be arriving: asked again at the next check
+            if (handedOver.secsTo(Clock::now()) < IncomingSeconds) {
+                return -found.id;
             }
             continue;
         }
-        PrintedTicket again = job.ticket;
-        again.printer = job.handingOverTo;
-        again.time = job.handingOverAt;
-        again.reprint = true;
-        again.jobId = found.id;
-        log_(QStringLiteral("%1 on %2 was found in its print queue (job %3); not printed again")
-                 .arg(ticketName(job.ticket), job.handingOverTo)
-                 .arg(found.id));
-        try {
-            jobs_.replaced(job.key, again, job.entry);
-        } catch (const std::exception& e) {
-            recordFailed(e);
-        }
-        return true;
+        return found.id;
     }
-    return false;
+    return 0;
+}
+
+bool JobFollower::foundInQueue(const FollowedJobs::Job& job) {
+    const int found = jobHandedOver(job.handingOverTo, job.ticket.title, job.handingOverAt);
+    if (found < 0) {
+        return true; // its document may still be arriving: asked again at the next check
+    }
+    if (found == 0) {
+        return false;
+    }
+    PrintedTicket again = job.ticket;
+    again.printer = job.handingOverTo;
+    again.time = job.handingOverAt;
+    again.reprint = true;
+    again.jobId = found;
+    log_(QStringLiteral("%1 on %2 was found in its print queue (job %3); not printed again")
+             .arg(ticketName(job.ticket), job.handingOverTo)
+             .arg(found));
+    try {
+        jobs_.replaced(job.key, again, job.entry);
+    } catch (const std::exception& e) {
+        recordFailed(e);
+    }
+    return true;
 }
 
 void JobFollower::reprintDue() {

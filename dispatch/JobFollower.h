@@ -45,6 +45,14 @@ public:
     static constexpr qint64 TellAgainSeconds = 10 * 60;
     // How long a hand-over whose job is found still receiving its document is given before it goes again.
     static constexpr qint64 IncomingSeconds = 30;
+    // The job of a hand-over to `printer` whose outcome is not known, among the scheduler's jobs titled
+    // `title` from the second `handedOver` fell in (the scheduler keeps whole seconds): its number; its
+    // number negated while it is still receiving its document (asked again later); 0 when the ticket is to
+    // go again (no such job; an aborted one printed nothing; one still receiving its document
+    // IncomingSeconds after the hand-over never will). One that waits, printed
+    // or was cancelled by a person stands for the ticket. Raises SpoolError when the scheduler cannot be
+    // asked.
+    static int jobHandedOver(const QString& printer, const QString& title, const QDateTime& handedOver);
 
     JobFollower(Log log, StationStates& stations, PrintAgain printAgain, MarkFate markFate);
 

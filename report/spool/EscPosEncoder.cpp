@@ -156,19 +156,9 @@ void EscPosEncoder::endPage() {
 
 void EscPosEncoder::appendRow(const uchar* dots, const uchar* red) {
     if (impact_) {
-        const auto place = [this](QByteArray& rows, const uchar* source) {
-            const qsizetype at = rows.size();
-            rows.resize(at + headBytes_);
-            auto* head = reinterpret_cast<uchar*>(rows.data() + at);
-            if (source == nullptr) {
-                std::memset(head, 0, size_t(headBytes_));
-            } else {
-                placeRow(source, pageBytes_, head, headBytes_, offset_);
-            }
-        };
-        place(passRows_, dots);
+        appendHeadRow(passRows_, dots);
         if (settings_.red) {
-            place(passRed_, red);
+            appendHeadRow(passRed_, red);
         }
         if (++bandRows_ == EscPosSettings::ImpactBand) {
             appendPass();
@@ -183,15 +173,19 @@ void EscPosEncoder::appendRow(const uchar* dots, const uchar* red) {
         appendLittleEndian16(out_, headBytes_);
         appendLittleEndian16(out_, 0); // the rows, once the band is complete
     }
-    const qsizetype at = out_.size();
-    out_.resize(at + headBytes_);
-    auto* head = reinterpret_cast<uchar*>(out_.data() + at);
+    appendHeadRow(out_, dots);
+    ++bandRows_;
+}
+
+void EscPosEncoder::appendHeadRow(QByteArray& to, const uchar* dots) const {
+    const qsizetype at = to.size();
+    to.resize(at + headBytes_);
+    auto* head = reinterpret_cast<uchar*>(to.data() + at);
     if (dots == nullptr) {
         std::memset(head, 0, size_t(headBytes_));
     } else {
         placeRow(dots, pageBytes_, head, headBytes_, offset_);
     }
-    ++bandRows_;
 }
 
 void EscPosEncoder::appendBlankRows(int count) {

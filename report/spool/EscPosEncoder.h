@@ -51,6 +51,8 @@ public:
 
 private:
     void appendRow(const uchar* dots, const uchar* red = nullptr); // nullptr: a blank row
+    // A page row placed on the head, as wide as the head, appended to `to` (nullptr: a blank row).
+    void appendHeadRow(QByteArray& to, const uchar* dots) const;
     void appendBlankRows(int count);
     void closeBand();
     void appendPass(); // an impact head's pass of 8 rows, from passRows_
